@@ -1,0 +1,37 @@
+#include "handlers/drop_selection.h"
+
+DropSelection::~DropSelection() {
+    if (drop_ != nullptr) {
+        GlobalUnlock(medium_.hGlobal);
+    }
+    if (holdsMedium_) {
+        ReleaseStgMedium(&medium_);
+    }
+}
+
+HRESULT DropSelection::Open(IDataObject* data) {
+    if (data == nullptr) {
+        return E_INVALIDARG;
+    }
+    FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    medium_.tymed = TYMED_HGLOBAL;
+    medium_.hGlobal = nullptr;
+    medium_.pUnkForRelease = nullptr;
+    if (FAILED(data->GetData(&format, &medium_))) {
+        return E_INVALIDARG;
+    }
+    holdsMedium_ = true;
+    drop_ = static_cast<HDROP>(GlobalLock(medium_.hGlobal));
+    if (drop_ == nullptr) {
+        return E_INVALIDARG;
+    }
+    count_ = DragQueryFileA(drop_, 0xFFFFFFFF, nullptr, 0);
+    if (count_ == 0) {
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+UINT DropSelection::NameAt(UINT index, char* buffer) const {
+    return DragQueryFileA(drop_, index, buffer, MAX_PATH);
+}

@@ -1,0 +1,35 @@
+// The selection that the shell hands a handler: the CF_HDROP drop list of a
+// data object, held locked for the length of one Initialize.
+#ifndef WYX_HANDLERS_DROP_SELECTION_H
+#define WYX_HANDLERS_DROP_SELECTION_H
+
+#include <windows.h>
+#include <objidl.h>
+#include <shellapi.h>
+
+class DropSelection {
+public:
+    DropSelection() = default;
+    ~DropSelection();  // unlocks the memory, then releases the medium
+    DropSelection(const DropSelection&) = delete;
+    DropSelection& operator=(const DropSelection&) = delete;
+
+    // Takes the drop list from data.  E_INVALIDARG when there is no data
+    // object, it gives no CF_HDROP, the memory cannot be locked, or the list
+    // counts no names.
+    HRESULT Open(IDataObject* data);
+
+    UINT Count() const { return count_; }
+
+    // Copies the name at index into buffer (MAX_PATH characters).  Returns
+    // the number of characters copied, 0 when nothing could be copied.
+    UINT NameAt(UINT index, char* buffer) const;
+
+private:
+    STGMEDIUM medium_ = {};
+    bool holdsMedium_ = false;
+    HDROP drop_ = nullptr;
+    UINT count_ = 0;
+};
+
+#endif

@@ -1,0 +1,23 @@
+// The folder-first kind of IShellExtInit::Initialize: the folder on whose
+// background the menu was opened, or else the first selected item.
+#ifndef WYX_HANDLERS_FOLDER_FIRST_H
+#define WYX_HANDLERS_FOLDER_FIRST_H
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+struct FolderFirstResult {
+    HRESULT hr;
+    bool background;  // the folder came from the item identifier list
+};
+
+// Fills folder (MAX_PATH characters).  When selection is given and the
+// selection is read, every name that copies is appended to it, in drop-list
+// order.
+FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObject* data,
+                                        char* folder, std::vector<std::string>* selection);
+
+#endif

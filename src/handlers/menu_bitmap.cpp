@@ -1,0 +1,19 @@
+#include "handlers/menu_bitmap.h"
+
+#include "server/server_module.h"
+
+MenuBitmap::MenuBitmap(UINT resourceId)
+    : bitmap_(LoadBitmapA(ServerModule::InstanceHandle(), MAKEINTRESOURCEA(resourceId))) {}
+
+MenuBitmap::~MenuBitmap() {
+    if (bitmap_ != nullptr) {
+        DeleteObject(bitmap_);
+    }
+}
+
+void InsertMenuString(HMENU menu, UINT position, UINT id, const char* text, HBITMAP bitmap) {
+    InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING, id, text);
+    if (bitmap != nullptr) {
+        SetMenuItemBitmaps(menu, position, MF_BYPOSITION, bitmap, nullptr);
+    }
+}

@@ -1,0 +1,25 @@
+// A menu bitmap of the module, loaded when its handler is made and freed when
+// the handler is destroyed.
+#ifndef WYX_HANDLERS_MENU_BITMAP_H
+#define WYX_HANDLERS_MENU_BITMAP_H
+
+#include <windows.h>
+
+class MenuBitmap {
+public:
+    explicit MenuBitmap(UINT resourceId);  // a bitmap that does not load stays null
+    ~MenuBitmap();
+    MenuBitmap(const MenuBitmap&) = delete;
+    MenuBitmap& operator=(const MenuBitmap&) = delete;
+
+    HBITMAP Handle() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
+// Inserts a string item by position and, when bitmap is not null, shows the
+// bitmap beside it in the unchecked state.
+void InsertMenuString(HMENU menu, UINT position, UINT id, const char* text, HBITMAP bitmap);
+
+#endif

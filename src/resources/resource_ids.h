@@ -1,0 +1,20 @@
+// Identifiers of the module's resources.  Shared by the resource script, the
+// code that loads them and the tests that read them back.
+#ifndef WYX_RESOURCES_RESOURCE_IDS_H
+#define WYX_RESOURCES_RESOURCE_IDS_H
+
+#define IDS_PROJNAME 100
+
+#define IDR_DE3DODAZI 202
+#define IDD_LINK_FAILURES 203
+#define IDR_MAKEDIR 204
+#define IDD_MAKE_DIRECTORY 205
+#define IDI_WYX 206
+#define IDB_MAKEDIR 207
+#define IDR_TOGGLEREADONLY 208
+#define IDB_READONLY 211
+#define IDB_READWRITE 212
+#define IDB_REMOVEJUNK 214
+#define IDR_REMOVEJUNK 215
+
+#endif

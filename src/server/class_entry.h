@@ -1,0 +1,20 @@
+// One row of the server's class table.
+#ifndef WYX_SERVER_CLASS_ENTRY_H
+#define WYX_SERVER_CLASS_ENTRY_H
+
+#include <windows.h>
+
+// Creates a handler object: plain when outer is null, aggregated otherwise.
+typedef HRESULT (*InstanceCreator)(IUnknown* outer, REFIID riid, void** object);
+// Creates the class object of a row, handing it the row's instance creator.
+typedef HRESULT (*ClassObjectCreator)(InstanceCreator creator, REFIID riid, void** object);
+
+struct ClassEntry {
+    const CLSID* clsid;                       // null ends the table
+    UINT registryScript;                      // REGISTRY resource of the class
+    ClassObjectCreator createClassObject;
+    InstanceCreator createInstance;
+    IUnknown* classObject;                    // cached from the first request until detach
+};
+
+#endif

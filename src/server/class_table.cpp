@@ -1,0 +1,14 @@
+// The server's classes, in the order in which class objects are looked up
+// and registry scripts are run.
+#include "server/class_entry.h"
+#include "server/class_factory.h"
+#include "server/com_object.h"
+#include "readonly/toggle_readonly.h"
+#include "resource_ids.h"
+#include "wyxExtensions.h"
+
+ClassEntry g_classTable[] = {
+    {&CLSID_ToggleReadonly, IDR_TOGGLEREADONLY, &CClassFactory::Create,
+     &CreateHandlerInstance<CToggleReadonly>, nullptr},
+    {nullptr, 0, nullptr, nullptr, nullptr},
+};

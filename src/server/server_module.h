@@ -1,0 +1,35 @@
+// The module-wide state of the server: its instance handle, the lock count
+// that decides whether it may be unloaded, the class table with its cached
+// class objects, and the type information that IDispatch answers from.
+#ifndef WYX_SERVER_SERVER_MODULE_H
+#define WYX_SERVER_SERVER_MODULE_H
+
+#include <windows.h>
+#include <oaidl.h>
+
+struct ClassEntry;
+
+namespace ServerModule {
+
+void Startup(HINSTANCE instance);
+void Shutdown();
+
+HINSTANCE InstanceHandle();
+
+LONG IncrementLock();
+LONG DecrementLock();
+LONG LockCount();
+
+// The class object of clsid, queried for riid (DllGetClassObject).
+HRESULT FindClassObject(REFCLSID clsid, REFIID riid, void** object);
+
+// The type information of a dual interface of the registered type library,
+// loaded on first use and held until Shutdown.  Adds one reference.
+HRESULT GetTypeInfo(REFIID dualInterface, LCID locale, ITypeInfo** info);
+
+}  // namespace ServerModule
+
+// The class table: one row per handler class, ended by a row without CLSID.
+extern ClassEntry g_classTable[];
+
+#endif
