@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$root/build/dll" -G Ninja \
+build=${WYX_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build/dll" -G Ninja \
     --toolchain "$root/cmake/i686-w64-mingw32-win32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/dll"
-echo "built $root/build/dll/wyxExtensions.DLL"
+cmake --build "$build/dll"
+echo "built $build/dll/wyxExtensions.DLL"

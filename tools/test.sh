@@ -3,7 +3,8 @@
 # under 32-bit Wine (with Xvfb for windows).  Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
+build=${WYX_BUILD_DIR:-$root/build}
+export WYX_BUILD_DIR=$build
 
 "$root/tools/build.sh"
 cmake -S "$root/tests" -B "$build/tests" -G Ninja \

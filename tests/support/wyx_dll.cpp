@@ -24,13 +24,13 @@ HMODULE Dll() {
 
 HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object) {
     auto get = reinterpret_cast<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(
-        GetProcAddress(Dll(), "DllGetClassObject"));
+        reinterpret_cast<void (*)()>(GetProcAddress(Dll(), "DllGetClassObject")));
     return get(clsid, riid, object);
 }
 
 HRESULT CanUnloadNow() {
-    auto canUnload =
-        reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(Dll(), "DllCanUnloadNow"));
+    auto canUnload = reinterpret_cast<HRESULT(WINAPI*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(Dll(), "DllCanUnloadNow")));
     return canUnload();
 }
 
