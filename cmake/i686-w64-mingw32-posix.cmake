@@ -1,12 +1,5 @@
-# Cross-build for 32-bit Windows with the posix-thread-model MinGW-w64 compiler.
-# Used for the test programs only: GoogleTest needs std::mutex and std::thread.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The test programs are built with the posix-thread-model compiler:
+# GoogleTest needs std::mutex and std::thread.  They run under Wine.
+set(WYX_THREAD_MODEL posix)
+include(${CMAKE_CURRENT_LIST_DIR}/i686-w64-mingw32.cmake)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)
