@@ -8,6 +8,7 @@ FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObjec
     if (folderList != nullptr && SHGetPathFromIDListA(folderList, folder)) {
         return {S_OK, true};
     }
+    folder[0] = '\0';  // a refused Initialize leaves no folder behind
     DropSelection drop;
     HRESULT hr = drop.Open(data);
     if (FAILED(hr)) {
@@ -23,6 +24,7 @@ FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObjec
         }
     }
     if (drop.NameAt(0, folder) == 0) {
+        folder[0] = '\0';
         return {E_INVALIDARG, false};
     }
     return {S_OK, false};

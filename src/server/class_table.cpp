@@ -3,6 +3,7 @@
 #include "server/class_entry.h"
 #include "server/class_factory.h"
 #include "server/com_object.h"
+#include "junk/remove_junk.h"
 #include "readonly/toggle_readonly.h"
 #include "resource_ids.h"
 #include "wyxExtensions.h"
@@ -10,5 +11,7 @@
 ClassEntry g_classTable[] = {
     {&CLSID_ToggleReadonly, IDR_TOGGLEREADONLY, &CClassFactory::Create,
      &CreateHandlerInstance<CToggleReadonly>, nullptr},
+    {&CLSID_RemoveJunk, IDR_REMOVEJUNK, &CClassFactory::Create, &CreateHandlerInstance<CRemoveJunk>,
+     nullptr},
     {nullptr, 0, nullptr, nullptr, nullptr},
 };

@@ -1,0 +1,36 @@
+// CRemoveJunk: "Remove Junk!" on folders and folder backgrounds sweeps the
+// folder's tree and hands every build by-product to the shell's delete
+// operation.
+#ifndef WYX_JUNK_REMOVE_JUNK_H
+#define WYX_JUNK_REMOVE_JUNK_H
+
+#include <windows.h>
+
+#include "handlers/context_menu_handler.h"
+#include "handlers/menu_bitmap.h"
+#include "junk/junk_settings.h"
+#include "wyxExtensions.h"
+
+class CRemoveJunk : public ContextMenuHandler<CRemoveJunk, IRemoveJunk> {
+public:
+    CRemoveJunk();
+
+    // IShellExtInit
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override;
+
+    // IContextMenu
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
+                                  UINT flags) override;
+    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;
+    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,
+                                  UINT cchMax) override;
+
+private:
+    void SweepFolder();
+
+    char folder_[MAX_PATH] = {};
+    MenuBitmap bitmap_;
+    JunkPatterns patterns_;  // read once, when the object is made
+};
+
+#endif
