@@ -20,6 +20,10 @@ export HOME=$build/test-home
 export XDG_DATA_HOME=$HOME/.local/share
 mkdir -p "$XDG_DATA_HOME"
 "$root/tools/make-prefix.sh" "$WINEPREFIX"
+# Drive J: is the tests' own scratch drive, for sweeps of a drive's root.
+rm -rf "$build/test-drive-j"
+mkdir -p "$build/test-drive-j"
+ln -sfn "$build/test-drive-j" "$WINEPREFIX/dosdevices/j:"
 
 xvfb_pid=""
 cleanup() {

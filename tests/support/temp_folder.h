@@ -21,6 +21,10 @@ public:
                      DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
     std::string Folder(const std::string& name) const;
 
+    // Creates one file at a full path.
+    static void MakeFile(const std::string& path, const std::string& contents = "x",
+                         DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+
 private:
     std::string path_;
 };

@@ -1,0 +1,208 @@
+// The junk sweep over real folder trees, with the deletion requests recorded
+// in place of the shell's file operation (which would wait for a person).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "junk/junk_sweep.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Request {
+    std::string path;
+    std::string title;
+};
+
+bool operator==(const Request& a, const Request& b) { return a.path == b.path && a.title == b.title; }
+void PrintTo(const Request& r, std::ostream* os) { *os << r.path << " (" << r.title << ")"; }
+
+std::vector<Request> g_requests;
+std::vector<std::string> g_fieldFaults;
+
+// Records one request and checks its fields; deletes nothing.
+int WINAPI RecordDeletion(SHFILEOPSTRUCTA* operation) {
+    const char* from = operation->pFrom;
+    std::string path = from;
+    if (from[path.size() + 1] != '\0') {
+        g_fieldFaults.push_back(path + ": pFrom is not a list of one path");
+    }
+    if (operation->hwnd != nullptr || operation->wFunc != FO_DELETE || operation->pTo != nullptr ||
+        operation->fFlags != (FOF_ALLOWUNDO | FOF_SIMPLEPROGRESS) ||
+        operation->fAnyOperationsAborted || operation->hNameMappings != nullptr) {
+        g_fieldFaults.push_back(path + ": unexpected fields");
+    }
+    g_requests.push_back({path, operation->lpszProgressTitle ? operation->lpszProgressTitle : ""});
+    return 0;
+}
+
+const JunkPatterns kDefaults = {{"obj", "bin"},
+                                {"dlldata.c", "*.ncb", "*.plg", "*.suo", "*_i.c", "*_p.c"}};
+
+class Sweep : public testing::Test {
+protected:
+    TempFolder folder;
+
+    void SetUp() override {
+        g_requests.clear();
+        g_fieldFaults.clear();
+    }
+    void TearDown() override { EXPECT_EQ(std::vector<std::string>{}, g_fieldFaults); }
+
+    std::vector<Request> Run(const std::string& start, const JunkPatterns& patterns = kDefaults) {
+        JunkSweep(patterns, &RecordDeletion).SweepDirectory(start);
+        return g_requests;
+    }
+    Request File(const std::string& name) const { return {folder / name, "Removing file"}; }
+    Request Junk(const std::string& name) const { return {folder / name, "Removing junk"}; }
+};
+
+std::vector<Request> Sorted(std::vector<Request> requests) {
+    std::sort(requests.begin(), requests.end(),
+              [](const Request& a, const Request& b) { return a.path < b.path; });
+    return requests;
+}
+
+TEST_F(Sweep, DeletesJunkOfAProjectTree) {
+    folder.File("obj\\x.obj");
+    folder.File("obj\\inner.ncb");
+    folder.File("Debug\\x.ncb");
+    folder.File("a.ncb");
+    folder.File("readme.txt");
+    folder.File("Debug\\server_i.c");
+    folder.File("DllData.c");
+    EXPECT_EQ(Sorted({File("Debug\\server_i.c"), File("Debug\\x.ncb"), File("a.ncb"), Junk("obj")}),
+              Sorted(Run(folder.Path())))
+        << "obj goes whole and is not entered; readme.txt, DllData.c and the start folder stay";
+}
+
+TEST_F(Sweep, DirectoryNamesFoldCaseAtAnyDepthFileNamesNever) {
+    folder.Folder("src\\deep\\Bin");
+    folder.Folder("src\\OBJ");
+    folder.File("src\\obj.txt");
+    folder.File("obj");  // a file named like a junk directory
+    EXPECT_EQ(Sorted({Junk("src\\OBJ"), Junk("src\\deep\\Bin")}), Sorted(Run(folder.Path())));
+}
+
+TEST_F(Sweep, StartFolderIsNeverTestedItself) {
+    std::string obj = folder.Folder("obj");
+    folder.File("obj\\a.suo");
+    EXPECT_EQ(std::vector<Request>{File("obj\\a.suo")}, Run(obj));
+}
+
+TEST_F(Sweep, MatchedDirectoryIsNotEnteredEvenWhenItStays) {
+    folder.File("bin\\obj\\x.ncb");
+    folder.File("bin\\y.ncb");
+    // The recorded deletion leaves bin in place, as when the user declines.
+    EXPECT_EQ(std::vector<Request>{Junk("bin")}, Run(folder.Path()));
+}
+
+TEST_F(Sweep, FileMatchingTwoPatternsIsSubmittedTwice) {
+    folder.File("x_i.c");
+    JunkPatterns patterns = {{}, {"*.c", "*_i.c"}};
+    EXPECT_EQ((std::vector<Request>{File("x_i.c"), File("x_i.c")}), Run(folder.Path(), patterns));
+}
+
+TEST_F(Sweep, EmptyListsDeleteNothing) {
+    folder.File("a\\b\\c.ncb");
+    folder.Folder("obj");
+    EXPECT_EQ(std::vector<Request>{}, Run(folder.Path(), JunkPatterns{}));
+    JunkPatterns empties = {{""}, {""}};  // what an empty registry value gives
+    EXPECT_EQ(std::vector<Request>{}, Run(folder.Path(), empties));
+}
+
+TEST_F(Sweep, SubdirectoryIsSweptBeforeItsParentGoesOn) {
+    folder.File("one\\a.ncb");
+    folder.File("one\\deeper\\b.ncb");
+    folder.File("two\\c.ncb");
+    folder.File("top.ncb");
+    // The order of the parent's own listing decides where each subtree's
+    // requests stand; within one, the subtree's requests stay together.
+    std::vector<std::string> listing;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder.Path() + "\\*.*").c_str(), &entry);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    do {
+        listing.push_back(entry.cFileName);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+
+    std::vector<Request> expected;
+    for (const std::string& name : listing) {
+        if (name == "one") {
+            // one's own entries in their listing order
+            std::vector<Request> inOne;
+            HANDLE inner = FindFirstFileA((folder / "one\\*.*").c_str(), &entry);
+            do {
+                std::string child = entry.cFileName;
+                if (child == "a.ncb") inOne.push_back(File("one\\a.ncb"));
+                if (child == "deeper") inOne.push_back(File("one\\deeper\\b.ncb"));
+            } while (FindNextFileA(inner, &entry));
+            FindClose(inner);
+            expected.insert(expected.end(), inOne.begin(), inOne.end());
+        } else if (name == "two") {
+            expected.push_back(File("two\\c.ncb"));
+        } else if (name == "top.ncb") {
+            expected.push_back(File("top.ncb"));
+        }
+    }
+    EXPECT_EQ(expected, Run(folder.Path()));
+}
+
+TEST_F(Sweep, StartThatIsNoFolderFindsNothing) {
+    std::string file = folder.File("a.ncb");
+    EXPECT_EQ(std::vector<Request>{}, Run(file));
+    EXPECT_EQ(std::vector<Request>{}, Run(folder / "missing"));
+}
+
+TEST_F(Sweep, TreeNestedPastMaxPathIsWalkedAsFarAsItCanBe) {
+    folder.File("top.ncb");
+    // Build a chain of directories whose paths pass MAX_PATH, with junk at
+    // every level; the wide calls with the \\?\ prefix can make it.
+    std::wstring wide(folder.Path().begin(), folder.Path().end());
+    std::wstring chain = L"\\\\?\\" + wide;
+    std::string narrow = folder.Path();
+    std::vector<std::string> levels;
+    for (int level = 0; narrow.size() < MAX_PATH + 60; ++level) {
+        chain += L"\\nested-directory-" + std::to_wstring(level);
+        narrow += "\\nested-directory-" + std::to_string(level);
+        ASSERT_TRUE(CreateDirectoryW(chain.c_str(), nullptr));
+        HANDLE file = CreateFileW((chain + L"\\x.ncb").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        CloseHandle(file);
+        levels.push_back(narrow + "\\x.ncb");
+    }
+    std::vector<Request> requests = Run(folder.Path());
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(File("top.ncb").path, Sorted(requests).back().path);
+    // Every request names a real entry, shallow ones first reached.
+    for (const Request& request : requests) {
+        if (request.path == File("top.ncb").path) continue;
+        EXPECT_NE(levels.end(), std::find(levels.begin(), levels.end(), request.path));
+        EXPECT_LT(request.path.size(), size_t{MAX_PATH} + 20);
+    }
+    EXPECT_NE(requests.end(), std::find(requests.begin(), requests.end(), Request{levels[0], "Removing file"}));
+}
+
+// The test run maps drive J: to a scratch folder of its own (tools/test.sh).
+TEST_F(Sweep, DriveRootGivesTwoBackslashes) {
+    ASSERT_EQ(DRIVE_FIXED, GetDriveTypeA("J:\\")) << "drive J: is not mapped";
+    const std::string file = "J:\\wyx-sweep-" + std::to_string(GetCurrentProcessId()) + ".ncb";
+    const std::string directory = "J:\\bin";
+    TempFolder::MakeFile(file);
+    CreateDirectoryA(directory.c_str(), nullptr);
+    std::vector<Request> requests = Run("J:\\");
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(directory.c_str());
+    auto has = [&](const Request& r) { return std::find(requests.begin(), requests.end(), r) != requests.end(); };
+    EXPECT_TRUE(has({"J:\\\\" + file.substr(3), "Removing file"}));
+    EXPECT_TRUE(has({"J:\\\\bin", "Removing junk"}));
+}
+
+}  // namespace
