@@ -16,14 +16,14 @@ ordinals=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] +base\[ *
 if [ "$ordinals" != $'1\n2\n3\n4' ]; then
     echo "ordinals differ:"; printf '%s\n' "$ordinals"; status=1
 fi
-if ! printf '%s\n' "$dump" | grep -q 'Ordinal Base[[:space:]]*1'; then
+if ! grep -q 'Ordinal Base[[:space:]]*1$' <<<"$dump"; then
     echo "ordinal base is not 1"; status=1
 fi
 
 # System DLLs that Windows 2000 has; never a MinGW runtime DLL.
 allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt|comctl32)\.dll$'
 while read -r name; do
-    if ! printf '%s\n' "$name" | tr 'A-Z' 'a-z' | grep -Eq "$allowed"; then
+    if ! [[ $(tr 'A-Z' 'a-z' <<<"$name") =~ $allowed ]]; then
         echo "imports from $name"; status=1
     fi
 done < <(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}')
@@ -33,7 +33,7 @@ done < <(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}')
 for newer in GetTickCount64 AddVectoredExceptionHandler InitializeCriticalSectionEx \
         InitializeSRWLock InitOnceExecuteOnce GetSystemTimePreciseAsFileTime \
         InitializeConditionVariable FlsAlloc GetModuleHandleExA GetModuleHandleExW; do
-    if printf '%s\n' "$dump" | grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$newer\$"; then
+    if grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$newer\$" <<<"$dump"; then
         echo "imports $newer, which Windows 2000 does not have"; status=1
     fi
 done

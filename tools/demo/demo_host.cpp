@@ -1,0 +1,157 @@
+#include "demo_host.h"
+
+#include <cstdio>
+
+namespace {
+
+std::wstring Wide(const char* text) {
+    WCHAR wide[MAX_PATH * 2];
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH * 2);
+    return wide;
+}
+
+template <class Function>
+Function Export(HMODULE dll, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
+}
+
+}  // namespace
+
+DemoHost::DemoHost(const char* dllPath) : dll_(LoadLibraryA(dllPath)) {}
+
+DemoHost::~DemoHost() {
+    if (dll_ != nullptr) {
+        FreeLibrary(dll_);
+    }
+}
+
+IShellExtInit* DemoHost::CreateHandler(REFCLSID clsid) {
+    auto getClassObject = Export<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(dll_, "DllGetClassObject");
+    IClassFactory* factory = nullptr;
+    IShellExtInit* init = nullptr;
+    if (SUCCEEDED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+        factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init));
+        factory->Release();
+    }
+    return init;
+}
+
+bool DemoHost::CanUnloadNow() { return Export<HRESULT(WINAPI*)()>(dll_, "DllCanUnloadNow")() == S_OK; }
+
+ITEMIDLIST* FolderIdList(const char* path) {
+    ITEMIDLIST* list = nullptr;
+    SHParseDisplayName(Wide(path).c_str(), nullptr, &list, 0, nullptr);
+    return list;
+}
+
+IDataObject* ShellSelection(const std::vector<const char*>& paths) {
+    std::vector<ITEMIDLIST*> lists;
+    std::vector<LPCITEMIDLIST> children;
+    IShellFolder* parent = nullptr;
+    IDataObject* data = nullptr;
+    bool found = true;
+    for (const char* path : paths) {
+        ITEMIDLIST* list = FolderIdList(path);
+        LPCITEMIDLIST child = nullptr;
+        if (parent != nullptr) {
+            parent->Release();
+            parent = nullptr;
+        }
+        if (list == nullptr ||
+            FAILED(SHBindToParent(list, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child))) {
+            std::fprintf(stderr, "wyx_demo: cannot find %s\n", path);
+            CoTaskMemFree(list);
+            found = false;
+            break;
+        }
+        lists.push_back(list);
+        children.push_back(child);
+    }
+    if (found && parent != nullptr) {
+        parent->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()), children.data(),
+                              IID_IDataObject, nullptr, reinterpret_cast<void**>(&data));
+    }
+    if (parent != nullptr) {
+        parent->Release();
+    }
+    for (ITEMIDLIST* list : lists) {
+        CoTaskMemFree(list);
+    }
+    return data;
+}
+
+HMENU ShowMenu(IContextMenu* menu, UINT idCmdFirst) {
+    HMENU popup = CreatePopupMenu();
+    HRESULT hr = menu->QueryContextMenu(popup, 0, idCmdFirst, idCmdFirst + 99, CMF_NORMAL);
+    std::printf("  QueryContextMenu = 0x%08lX\n", static_cast<unsigned long>(hr));
+    for (int position = 0; position < GetMenuItemCount(popup); ++position) {
+        char text[128] = {}, help[128] = {};
+        GetMenuStringA(popup, position, text, sizeof text, MF_BYPOSITION);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_CHECKMARKS;
+        GetMenuItemInfoA(popup, position, TRUE, &info);
+        menu->GetCommandString(info.wID - idCmdFirst, GCS_HELPTEXTA, nullptr, help, sizeof help);
+        std::printf("  menu item \"%s\" id %u%s, help \"%s\"\n", text, info.wID,
+                    info.hbmpUnchecked ? " with bitmap" : "", help);
+    }
+    return popup;
+}
+
+HRESULT Invoke(IContextMenu* menu, UINT offset) {
+    CMINVOKECOMMANDINFO info = {};
+    info.cbSize = sizeof info;
+    info.lpVerb = MAKEINTRESOURCEA(offset);
+    info.nShow = SW_SHOWNORMAL;
+    return menu->InvokeCommand(&info);
+}
+
+ConfirmationAnswerer::ConfirmationAnswerer() : stop_(0) {
+    thread_ = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
+}
+
+ConfirmationAnswerer::~ConfirmationAnswerer() {
+    InterlockedExchange(&stop_, 1);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+}
+
+DWORD WINAPI ConfirmationAnswerer::Run(void* self) {
+    auto* me = static_cast<ConfirmationAnswerer*>(self);
+    while (me->stop_ == 0) {
+        EnumWindows(&Visit, reinterpret_cast<LPARAM>(me));
+        Sleep(20);
+    }
+    return 0;
+}
+
+BOOL CALLBACK ConfirmationAnswerer::Visit(HWND window, LPARAM self) {
+    auto* me = reinterpret_cast<ConfirmationAnswerer*>(self);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    HWND yes = GetDlgItem(window, IDYES);
+    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 ||
+        !IsWindowVisible(window) || yes == nullptr) {
+        return TRUE;
+    }
+    for (HWND done : me->answered_) {
+        if (done == window) {
+            return TRUE;
+        }
+    }
+    me->answered_.push_back(window);
+    char caption[128] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    std::string question;
+    if (auto* text = static_cast<const WCHAR*>(GetPropW(window, L"WINE_CONFIRM"))) {
+        char narrow[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+        question = narrow;
+    }
+    std::printf("    the shell asks \"%s\": %s -> Yes\n", caption, question.c_str());
+    std::fflush(stdout);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(yes));
+    return TRUE;
+}

@@ -1,0 +1,39 @@
+# Sourced by the scripts that run Windows programs: wine_session PREFIX makes
+# (or reuses) the 32-bit Wine prefix, starts Xvfb when there is no display,
+# keeps the Wine server up and starts Wine's own services, and ends it all
+# when the calling script exits.
+
+_wine_session_end() {
+    wineserver -k 2>/dev/null || true
+    [ -z "${_wine_session_xvfb:-}" ] || kill "$_wine_session_xvfb" 2>/dev/null || true
+}
+
+wine_session() {
+    local tools
+    tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    export WINEPREFIX=$1
+    export WINEARCH=win32
+    export WINEDEBUG=${WINEDEBUG:--all}
+    "$tools/make-prefix.sh" "$WINEPREFIX"
+
+    _wine_session_xvfb=""
+    trap _wine_session_end EXIT
+    if [ -z "${DISPLAY:-}" ]; then
+        local display=90
+        while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+            display=$((display + 1))
+        done
+        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        _wine_session_xvfb=$!
+        export DISPLAY=":$display"
+        for _ in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$display" ] && break
+            sleep 0.1
+        done
+    fi
+    wineserver -p
+    # Start Wine's own services now: a service started by a program whose
+    # output is a pipe (ctest's, say) would inherit the pipe and keep the
+    # reader waiting for its end.
+    wine wineboot >/dev/null 2>&1 </dev/null
+}
