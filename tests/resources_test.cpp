@@ -62,6 +62,7 @@ TEST(Resources, AllAreStoredForUsEnglishOnly) {
         {"icon 2", MAKEINTRESOURCEA(3), MAKEINTRESOURCEA(2)},
         {"bitmap 211", MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(IDB_READONLY)},
         {"bitmap 212", MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(IDB_READWRITE)},
+        {"bitmap 214", MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(IDB_REMOVEJUNK)},
         // Strings are stored in blocks of 16: string 100 is in block 7.
         {"string 100", MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(IDS_PROJNAME / 16 + 1)},
         {"VERSION 1", MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1)},
@@ -420,6 +421,24 @@ TEST(Resources, ReadWriteBitmapShowsRWInBlueOnWhite) {
                                         "WWWWWWWWWWWWW",
                                         "WWWWWWWWWWWWW",
                                     });
+}
+
+TEST(Resources, RemoveJunkBitmapShowsABlueJInAFrameOpenAtTheTopRight) {
+    ExpectMenuBitmap(IDB_REMOVEJUNK, {
+                                         "TTTTWWWWWWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWWWWWBBWWWT",
+                                         "TWWBBWWBBWWWT",
+                                         "TWWBBWWBBWWWT",
+                                         "TWWWBBBBWWWWT",
+                                         "TWWWWWWWWWWWT",
+                                         "TTTTTTTTTTTTT",
+                                     });
 }
 
 }  // namespace
