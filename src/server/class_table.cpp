@@ -3,12 +3,15 @@
 #include "server/class_entry.h"
 #include "server/class_factory.h"
 #include "server/com_object.h"
+#include "categories/de3dodazi.h"
 #include "junk/remove_junk.h"
 #include "readonly/toggle_readonly.h"
 #include "resource_ids.h"
 #include "wyxExtensions.h"
 
 ClassEntry g_classTable[] = {
+    {&CLSID_DE3Dodazi, IDR_DE3DODAZI, &CClassFactory::Create, &CreateHandlerInstance<CDE3Dodazi>,
+     nullptr},
     {&CLSID_ToggleReadonly, IDR_TOGGLEREADONLY, &CClassFactory::Create,
      &CreateHandlerInstance<CToggleReadonly>, nullptr},
     {&CLSID_RemoveJunk, IDR_REMOVEJUNK, &CClassFactory::Create, &CreateHandlerInstance<CRemoveJunk>,

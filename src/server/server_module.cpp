@@ -23,6 +23,7 @@ HINSTANCE g_instance = nullptr;
 volatile LONG g_lockCount = 0;
 CriticalSection g_classTableLock;
 CriticalSection g_typeInfoLock;
+DWORD g_dialogSlot = TLS_OUT_OF_INDEXES;
 
 TypeInfoSlot* FindTypeInfoSlot(REFIID dualInterface) {
     for (TypeInfoSlot& slot : g_typeInfos) {
@@ -42,6 +43,7 @@ void Startup(HINSTANCE instance) {
     g_lockCount = 0;
     g_classTableLock.Create();
     g_typeInfoLock.Create();
+    g_dialogSlot = TlsAlloc();
 }
 
 void Shutdown() {
@@ -59,6 +61,18 @@ void Shutdown() {
     }
     g_typeInfoLock.Delete();
     g_classTableLock.Delete();
+    if (g_dialogSlot != TLS_OUT_OF_INDEXES) {
+        TlsFree(g_dialogSlot);
+        g_dialogSlot = TLS_OUT_OF_INDEXES;
+    }
+}
+
+void SetDialogBeingCreated(void* dialog) { TlsSetValue(g_dialogSlot, dialog); }
+
+void* TakeDialogBeingCreated() {
+    void* dialog = TlsGetValue(g_dialogSlot);
+    TlsSetValue(g_dialogSlot, nullptr);
+    return dialog;
 }
 
 HINSTANCE InstanceHandle() { return g_instance; }

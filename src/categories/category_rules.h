@@ -1,0 +1,23 @@
+// The rules of category discovery and linking, over plain path strings.
+#ifndef WYX_CATEGORIES_CATEGORY_RULES_H
+#define WYX_CATEGORIES_CATEGORY_RULES_H
+
+#include <string>
+
+// The name of the directory that holds every song of a collection.
+extern const char kAnchorName[];
+
+// The attribute bit of a directory entry.
+const unsigned long kDirectoryAttribute = 0x10;
+
+// Whether a directory entry beside the anchor directory is a category: a
+// directory other than ".", ".." and the anchor itself (compared exactly).
+bool IsCategoryEntry(const std::string& name, unsigned long attributes, const std::string& anchor);
+
+// The part of path before its last backslash; false when it has none.
+bool CutAtLastBackslash(const std::string& path, std::string* before);
+
+// The part of path after its last backslash (the whole path when it has none).
+std::string NameAfterLastBackslash(const std::string& path);
+
+#endif

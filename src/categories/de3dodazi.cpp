@@ -1,0 +1,178 @@
+#include "categories/de3dodazi.h"
+
+#include "categories/category_rules.h"
+#include "categories/link_failure_dialog.h"
+#include "handlers/com_guard.h"
+#include "handlers/drop_selection.h"
+#include "handlers/help_text.h"
+#include "handlers/paths.h"
+#include "handlers/trace.h"
+
+namespace {
+
+const char kSubmenuText[] = "De3Dodazi";
+const char kHelpText[] = "Assign MP3-category";
+
+static_assert(sizeof(MENUITEMINFOA) == 48, "the shell item's descriptor is the full one");
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE search) : search_(search) {}
+    ~FindHandle() {
+        if (valid()) {
+            FindClose(search_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return search_; }
+
+private:
+    HANDLE search_;
+};
+
+}  // namespace
+
+CDE3Dodazi::CDE3Dodazi() : anchorName_(kAnchorName) {}
+
+STDMETHODIMP CDE3Dodazi::Initialize(PCIDLIST_ABSOLUTE /*folderList*/, IDataObject* data,
+                                    HKEY /*progId*/) {
+    TraceMessage("CDE3Dodazi::Initialize\n");
+    return GuardComCall([&] { return ReadSelection(data); });
+}
+
+HRESULT CDE3Dodazi::ReadSelection(IDataObject* data) {
+    // Each Initialize starts afresh, so a repeated one does not pile up names.
+    selection_.clear();
+    categories_.clear();
+    offered_ = 0;
+
+    DropSelection drop;
+    HRESULT hr = drop.Open(data);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    for (UINT index = 0; index < drop.Count(); ++index) {
+        char name[MAX_PATH];
+        if (drop.NameAt(index, name) != 0) {
+            selection_.push_back(name);
+        }
+    }
+    if (selection_.empty()) {
+        return E_INVALIDARG;
+    }
+    const std::string& first = selection_.front();
+    if (first.find(anchorName_) == std::string::npos) {
+        TraceMessage("%s not found in %s\n", anchorName_, first.c_str());
+        return E_INVALIDARG;
+    }
+    std::string selectionDirectory;
+    if (!CutAtLastBackslash(first, &selectionDirectory)) {
+        return E_INVALIDARG;
+    }
+    if (!GetDirectories(selectionDirectory)) {
+        TraceMessage("GetDirectories failed\n");
+        return E_INVALIDARG;
+    }
+    offered_ = categories_.size();
+    return S_OK;
+}
+
+bool CDE3Dodazi::GetDirectories(const std::string& directory) {
+    std::string root;
+    if (!CutAtLastBackslash(directory, &root)) {
+        return false;
+    }
+    WIN32_FIND_DATAA entry;
+    FindHandle search(FindFirstFileExA((root + "\\*.*").c_str(), FindExInfoStandard, &entry,
+                                       FindExSearchLimitToDirectories, nullptr, 0));
+    if (!search.valid()) {
+        return false;
+    }
+    do {
+        if (IsCategoryDirectory(entry)) {
+            categories_.push_back(JoinPath(root, entry.cFileName));
+        }
+    } while (FindNextFileA(search.get(), &entry));
+    return true;
+}
+
+bool CDE3Dodazi::IsCategoryDirectory(const WIN32_FIND_DATAA& entry) const {
+    return IsCategoryEntry(entry.cFileName, entry.dwFileAttributes, anchorName_);
+}
+
+STDMETHODIMP CDE3Dodazi::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
+                                          UINT flags) {
+    if (flags & CMF_DEFAULTONLY) {
+        return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
+    }
+    // Never hand the shell an identifier above idCmdLast: when the range
+    // cannot hold every category and the submenu item, the categories that
+    // do not fit are left out.
+    const size_t available = idCmdLast >= idCmdFirst ? size_t{idCmdLast - idCmdFirst} + 1 : 0;
+    if (available == 0) {
+        return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
+    }
+    offered_ = categories_.size() < available ? categories_.size() : available - 1;
+
+    HMENU submenu = CreatePopupMenu();
+    if (offered_ > 0) {
+        // All categories share one root: their names start at the same place.
+        const std::string::size_type nameStart = categories_[0].rfind('\\') + 1;
+        for (size_t k = 0; k < offered_; ++k) {
+            InsertMenuA(submenu, 1, MF_BYPOSITION | MF_STRING, idCmdFirst + k,
+                        categories_[k].c_str() + nameStart);
+        }
+    }
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
+    item.fType = MFT_STRING;
+    item.wID = idCmdFirst + static_cast<UINT>(offered_);
+    item.hSubMenu = submenu;
+    item.dwTypeData = const_cast<char*>(kSubmenuText);
+    if (!InsertMenuItemA(menu, index, TRUE, &item) && submenu != nullptr) {
+        DestroyMenu(submenu);  // not taken by the shell's menu: nobody else frees it
+    }
+    return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, offered_ + 1);
+}
+
+STDMETHODIMP CDE3Dodazi::GetCommandString(UINT_PTR /*idCmd*/, UINT flags, UINT* /*reserved*/,
+                                          CHAR* name, UINT cchMax) {
+    return CopyHelpText(flags, kHelpText, name, cchMax);
+}
+
+STDMETHODIMP CDE3Dodazi::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
+    if (invocation == nullptr) {
+        return E_INVALIDARG;
+    }
+    UINT_PTR verb = reinterpret_cast<UINT_PTR>(invocation->lpVerb);
+    if (HIWORD(verb) != 0) {
+        return E_INVALIDARG;
+    }
+    const size_t k = LOWORD(verb);
+    if (k >= categories_.size() || k >= offered_ || selection_.empty() ||
+        selection_.front().rfind('\\') == std::string::npos) {
+        return E_INVALIDARG;
+    }
+    return GuardComCall([&] {
+        LinkSelectionInto(categories_[k]);
+        return S_OK;
+    });
+}
+
+void CDE3Dodazi::LinkSelectionInto(const std::string& category) {
+    std::vector<std::string> failures;
+    for (const std::string& path : selection_) {
+        // Each link is named by its own file's name, wherever the file lies.
+        const std::string link = JoinPath(category, NameAfterLastBackslash(path));
+        if (!CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
+            failures.push_back(link);
+        }
+    }
+    if (!failures.empty()) {
+        CLinkFailureDlg dialog(failures);
+        dialog.DoModal(GetActiveWindow(), 0);
+    }
+}

@@ -1,0 +1,48 @@
+#include "handlers/modal_dialog.h"
+
+#include "server/server_module.h"
+
+INT_PTR ModalDialog::DoModal(HWND owner, LPARAM initParam) {
+    ServerModule::SetDialogBeingCreated(this);
+    INT_PTR result = DialogBoxParamA(ServerModule::InstanceHandle(), MAKEINTRESOURCEA(templateId_),
+                                     owner, &ModalDialog::DialogProc, initParam);
+    ServerModule::TakeDialogBeingCreated();  // still set when no window was made
+    window_ = nullptr;
+    return result;
+}
+
+INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = reinterpret_cast<ModalDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (dialog == nullptr) {
+        // The first message of a new dialog window: bind it to the object
+        // that this thread is creating it for.
+        dialog = static_cast<ModalDialog*>(ServerModule::TakeDialogBeingCreated());
+        if (dialog == nullptr) {
+            return FALSE;
+        }
+        dialog->window_ = window;
+        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+    }
+    LRESULT answer = 0;
+    if (!dialog->ProcessMessage(message, wParam, lParam, &answer)) {
+        return FALSE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+    case WM_CHARTOITEM:
+    case WM_COMPAREITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_QUERYDRAGICON:
+    case WM_VKEYTOITEM:
+        return static_cast<INT_PTR>(answer);  // these answer through the result itself
+    default:
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, answer);
+        return TRUE;
+    }
+}
