@@ -43,3 +43,16 @@ demo junk 'C:\wyx-demo\Project'
 echo "  in the trash:"
 ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
 rm -rf "$XDG_DATA_HOME/Trash"
+
+echo
+echo "== De3Dodazi: two songs of a library filed into the category Rock, then again"
+echo "   (the second time both links exist already and the dialog lists them)"
+library=$samples/Music
+mkdir -p "$library/Everything" "$library/Rock" "$library/Jazz" "$library/Pop"
+printf 'song one\n' > "$library/Everything/One.mp3"
+printf 'song two\n' > "$library/Everything/Two.mp3"
+for round in 1 2; do
+    demo category Rock 'C:\wyx-demo\Music\Everything\One.mp3' 'C:\wyx-demo\Music\Everything\Two.mp3'
+done
+echo "  the category Rock holds:"
+ls -l "$library/Rock" | tail -n +2 | sed 's/^/    /'

@@ -1,5 +1,7 @@
 #include "demo_host.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 
 namespace {
@@ -131,9 +133,12 @@ BOOL CALLBACK ConfirmationAnswerer::Visit(HWND window, LPARAM self) {
     GetWindowThreadProcessId(window, &process);
     char className[32] = {};
     GetClassNameA(window, className, sizeof className);
-    HWND yes = GetDlgItem(window, IDYES);
-    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 ||
-        !IsWindowVisible(window) || yes == nullptr) {
+    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    int answer = GetDlgItem(window, IDYES) != nullptr ? IDYES : IDOK;
+    HWND button = GetDlgItem(window, answer);
+    if (button == nullptr) {
         return TRUE;
     }
     for (HWND done : me->answered_) {
@@ -144,14 +149,26 @@ BOOL CALLBACK ConfirmationAnswerer::Visit(HWND window, LPARAM self) {
     me->answered_.push_back(window);
     char caption[128] = {};
     GetWindowTextA(window, caption, sizeof caption);
-    std::string question;
+    std::string shown;
     if (auto* text = static_cast<const WCHAR*>(GetPropW(window, L"WINE_CONFIRM"))) {
         char narrow[1024] = {};
         WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-        question = narrow;
+        shown = narrow;
     }
-    std::printf("    the shell asks \"%s\": %s -> Yes\n", caption, question.c_str());
+    HWND list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
+    int rows = list != nullptr ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int row = 0; row < rows; ++row) {
+        char text[MAX_PATH * 2] = {};
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        shown += "\n      " + std::string(text);
+    }
+    std::printf("    the dialog \"%s\" shows: %s\n      -> %s\n", caption, shown.c_str(),
+                answer == IDYES ? "Yes" : "OK");
     std::fflush(stdout);
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(yes));
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     return TRUE;
 }

@@ -34,8 +34,8 @@ IDataObject* ShellSelection(const std::vector<const char*>& paths);
 HMENU ShowMenu(IContextMenu* menu, UINT idCmdFirst);
 HRESULT Invoke(IContextMenu* menu, UINT offset);
 
-// Presses "Yes" in the shell's confirmation dialogs of this process and
-// prints each question, until destroyed.
+// Presses "Yes" in the shell's confirmation dialogs of this process and OK
+// in other dialogs, printing what each one shows, until destroyed.
 class ConfirmationAnswerer {
 public:
     ConfirmationAnswerer();
