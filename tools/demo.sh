@@ -56,3 +56,10 @@ for round in 1 2; do
 done
 echo "  the category Rock holds:"
 ls -l "$library/Rock" | tail -n +2 | sed 's/^/    /'
+
+echo
+echo "== MakeDir: \"Make Directory!\" on the background of a folder, the name typed"
+echo "   into the dialog; then the same name again, which the message box reports"
+mkdir -p "$samples/Work"
+demo makedir 'C:\wyx-demo\Work' Reports
+demo makedir 'C:\wyx-demo\Work' Reports

@@ -5,6 +5,7 @@
 #include "server/com_object.h"
 #include "categories/de3dodazi.h"
 #include "junk/remove_junk.h"
+#include "makedir/make_dir.h"
 #include "readonly/toggle_readonly.h"
 #include "resource_ids.h"
 #include "wyxExtensions.h"
@@ -12,6 +13,7 @@
 ClassEntry g_classTable[] = {
     {&CLSID_DE3Dodazi, IDR_DE3DODAZI, &CClassFactory::Create, &CreateHandlerInstance<CDE3Dodazi>,
      nullptr},
+    {&CLSID_MakeDir, IDR_MAKEDIR, &CClassFactory::Create, &CreateHandlerInstance<CMakeDir>, nullptr},
     {&CLSID_ToggleReadonly, IDR_TOGGLEREADONLY, &CClassFactory::Create,
      &CreateHandlerInstance<CToggleReadonly>, nullptr},
     {&CLSID_RemoveJunk, IDR_REMOVEJUNK, &CClassFactory::Create, &CreateHandlerInstance<CRemoveJunk>,

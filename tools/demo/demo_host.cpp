@@ -108,7 +108,7 @@ HRESULT Invoke(IContextMenu* menu, UINT offset) {
     return menu->InvokeCommand(&info);
 }
 
-ConfirmationAnswerer::ConfirmationAnswerer() : stop_(0) {
+ConfirmationAnswerer::ConfirmationAnswerer(const char* typed) : typed_(typed), stop_(0) {
     thread_ = CreateThread(nullptr, 0, &Run, this, 0, nullptr);
 }
 
@@ -154,6 +154,19 @@ BOOL CALLBACK ConfirmationAnswerer::Visit(HWND window, LPARAM self) {
         char narrow[1024] = {};
         WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
         shown = narrow;
+    }
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char childClass[32] = {}, text[512] = {};
+        GetClassNameA(child, childClass, sizeof childClass);
+        GetWindowTextA(child, text, sizeof text);
+        if (lstrcmpiA(childClass, "Static") == 0 && text[0] != '\0') {
+            shown += (shown.empty() ? "" : " ") + std::string(text);
+        }
+    }
+    HWND name = GetDlgItem(window, 202);
+    if (name != nullptr && me->typed_ != nullptr) {
+        SetWindowTextA(name, me->typed_);
+        shown += "\n      typed \"" + std::string(me->typed_) + "\"";
     }
     HWND list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
     int rows = list != nullptr ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;

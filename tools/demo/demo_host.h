@@ -38,13 +38,15 @@ HRESULT Invoke(IContextMenu* menu, UINT offset);
 // in other dialogs, printing what each one shows, until destroyed.
 class ConfirmationAnswerer {
 public:
-    ConfirmationAnswerer();
+    // typed: what to type into a dialog's name field (edit control 202) first.
+    explicit ConfirmationAnswerer(const char* typed = nullptr);
     ~ConfirmationAnswerer();
 
 private:
     static DWORD WINAPI Run(void* self);
     static BOOL CALLBACK Visit(HWND window, LPARAM self);
 
+    const char* typed_;
     HANDLE thread_;
     volatile LONG stop_;
     std::vector<HWND> answered_;

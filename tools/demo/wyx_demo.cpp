@@ -5,6 +5,8 @@
 //     wyx_demo.exe DLL readonly FILE [FILE ...]   "RO!" then "RW!" on the files
 //     wyx_demo.exe DLL junk FOLDER                 "Remove Junk!" on the folder's background,
 //                                                  answering the shell's confirmations with Yes
+//     wyx_demo.exe DLL makedir FOLDER NAME       "Make Directory!" on the folder's background,
+//                                                  typing NAME into the dialog
 //     wyx_demo.exe DLL category NAME SONG [SONG ...]
 //                                                  the "De3Dodazi" submenu on the songs, and the
 //                                                  category NAME chosen from it
@@ -106,6 +108,31 @@ int Junk(DemoHost& host, const char* folder) {
     return 0;
 }
 
+int MakeDirectory(DemoHost& host, const char* folder, const char* name) {
+    IShellExtInit* init = host.CreateHandler(CLSID_MakeDir);
+    ITEMIDLIST* background = FolderIdList(folder);
+    if (init == nullptr || background == nullptr) {
+        std::fprintf(stderr, "wyx_demo: no handler or no folder %s\n", folder);
+        return 1;
+    }
+    IContextMenu* menu = nullptr;
+    init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu));
+    HRESULT hr = init->Initialize(background, nullptr, nullptr);
+    CoTaskMemFree(background);
+    std::printf("  Initialize on the background of %s = 0x%08lX\n", folder, static_cast<unsigned long>(hr));
+    HMENU popup = ShowMenu(menu, 100);
+    {
+        ConfirmationAnswerer user(name);
+        hr = Invoke(menu, 0);
+    }
+    std::printf("  after \"Make Directory!\" (InvokeCommand = 0x%08lX):\n", static_cast<unsigned long>(hr));
+    ShowTree(folder, 0);
+    DestroyMenu(popup);
+    menu->Release();
+    init->Release();
+    return 0;
+}
+
 // The number of names a file has (1 for a file without hard links).
 DWORD LinkCount(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -169,10 +196,12 @@ int Category(DemoHost& host, const char* choice, const std::vector<const char*>&
 
 int main(int argc, char** argv) {
     const bool known = argc >= 4 && (std::strcmp(argv[2], "readonly") == 0 || std::strcmp(argv[2], "junk") == 0 ||
+                                     (std::strcmp(argv[2], "makedir") == 0 && argc == 5) ||
                                      (std::strcmp(argv[2], "category") == 0 && argc >= 5));
     if (!known) {
         std::fprintf(stderr, "usage: wyx_demo DLL readonly FILE [FILE ...]\n"
                              "       wyx_demo DLL junk FOLDER\n"
+                             "       wyx_demo DLL makedir FOLDER NAME\n"
                              "       wyx_demo DLL category NAME SONG [SONG ...]\n");
         return 2;
     }
@@ -189,6 +218,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[2], "readonly") == 0) {
             result = ReadOnly(host, std::vector<const char*>(argv + 3, argv + argc));
+        } else if (std::strcmp(argv[2], "makedir") == 0) {
+            result = MakeDirectory(host, argv[3], argv[4]);
         } else if (std::strcmp(argv[2], "junk") == 0) {
             result = Junk(host, argv[3]);
         } else {

@@ -1,0 +1,31 @@
+// CMakeDir: "Make Directory!" on folders and folder backgrounds opens the
+// dialog that makes a new directory in the folder.
+#ifndef WYX_MAKEDIR_MAKE_DIR_H
+#define WYX_MAKEDIR_MAKE_DIR_H
+
+#include <windows.h>
+
+#include "handlers/context_menu_handler.h"
+#include "handlers/menu_bitmap.h"
+#include "wyxExtensions.h"
+
+class CMakeDir : public ContextMenuHandler<CMakeDir, IMakeDir> {
+public:
+    CMakeDir();
+
+    // IShellExtInit
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override;
+
+    // IContextMenu
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
+                                  UINT flags) override;
+    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;
+    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,
+                                  UINT cchMax) override;
+
+private:
+    char folder_[MAX_PATH] = {};
+    MenuBitmap bitmap_;
+};
+
+#endif
