@@ -9,9 +9,12 @@ typedef HRESULT (*InstanceCreator)(IUnknown* outer, REFIID riid, void** object);
 // Creates the class object of a row, handing it the row's instance creator.
 typedef HRESULT (*ClassObjectCreator)(InstanceCreator creator, REFIID riid, void** object);
 
+// Runs the class's registry script, to register (TRUE) or to unregister.
+typedef HRESULT (*RegistrationRoutine)(BOOL registering);
+
 struct ClassEntry {
     const CLSID* clsid;                       // null ends the table
-    UINT registryScript;                      // REGISTRY resource of the class
+    RegistrationRoutine updateRegistry;
     ClassObjectCreator createClassObject;
     InstanceCreator createInstance;
     IUnknown* classObject;                    // cached from the first request until detach

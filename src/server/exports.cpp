@@ -9,6 +9,4 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
     return ServerModule::FindClassObject(clsid, riid, object);
 }
 
-STDAPI DllRegisterServer() { return E_NOTIMPL; }
-
-STDAPI DllUnregisterServer() { return E_NOTIMPL; }
+// DllRegisterServer and DllUnregisterServer: registration.cpp.

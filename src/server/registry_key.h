@@ -17,10 +17,22 @@ public:
     // On success the held key (if any) is closed and the new one held; on
     // failure the held key is unchanged.
     LONG Open(HKEY parent, const char* path, REGSAM rights);
+    // Creates the missing keys along path (no class, no security attributes).
+    LONG Create(HKEY parent, const char* path, DWORD options = REG_OPTION_NON_VOLATILE,
+                REGSAM rights = KEY_ALL_ACCESS);
     LONG Close();
 
     // RegQueryValueExA into the caller's buffer; the value's type is not examined.
     LONG QueryValue(const char* name, void* buffer, DWORD* bytes) const;
+    // A REG_SZ value of text, its terminating zero counted.
+    LONG SetValue(const char* text, const char* name);
+    // Creates (or opens) subkey, sets the value there and closes it; the first error.
+    LONG SetValueInSubkey(const char* subkey, const char* text, const char* name);
+    LONG DeleteValue(const char* name);
+    // A direct subkey without subkeys of its own.
+    LONG DeleteSubkey(const char* name);
+    // A direct subkey with everything below it.
+    LONG DeleteSubkeyTree(const char* name);
 
 private:
     void Hold(HKEY key);

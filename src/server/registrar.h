@@ -1,0 +1,41 @@
+// The platform's registrar component, which runs the registry scripts of the
+// classes, and the running of one script through it.
+#ifndef WYX_SERVER_REGISTRAR_H
+#define WYX_SERVER_REGISTRAR_H
+
+#include <windows.h>
+
+// {44EC053A-400F-11D0-9DCD-00A0C90391D3}
+extern const CLSID CLSID_Registrar;
+// {44EC053B-400F-11D0-9DCD-00A0C90391D3}
+extern const IID IID_IRegistrar;
+
+// The registrar's interface, in the documented order of its methods.
+struct IRegistrar : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE AddReplacement(LPCOLESTR key, LPCOLESTR item) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ClearReplacements() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResourceRegisterSz(LPCOLESTR resourceFile, LPCOLESTR id,
+                                                         LPCOLESTR type) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResourceUnregisterSz(LPCOLESTR resourceFile, LPCOLESTR id,
+                                                           LPCOLESTR type) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FileRegister(LPCOLESTR fileName) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FileUnregister(LPCOLESTR fileName) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StringRegister(LPCOLESTR data) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StringUnregister(LPCOLESTR data) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResourceRegister(LPCOLESTR resourceFile, UINT id,
+                                                       LPCOLESTR type) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResourceUnregister(LPCOLESTR resourceFile, UINT id,
+                                                         LPCOLESTR type) = 0;
+};
+
+// Runs the REGISTRY script resource of the module through the registrar, to
+// register or to unregister.  The registrar's result.
+HRESULT RunRegistryScript(UINT script, bool registering);
+
+// The registration routine of a class-table row.
+template <UINT Script>
+HRESULT UpdateClassRegistry(BOOL registering) {
+    return RunRegistryScript(Script, registering != FALSE);
+}
+
+#endif

@@ -1,0 +1,139 @@
+// DllRegisterServer and DllUnregisterServer: the approval entry of the
+// De3Dodazi handler, the current user's junk patterns, the classes' registry
+// scripts and the type library, registered and removed in that order.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <string>
+
+#include "handlers/trace.h"
+#include "junk/junk_settings.h"
+#include "server/class_entry.h"
+#include "server/module_path.h"
+#include "server/registry_key.h"
+#include "server/server_module.h"
+
+namespace {
+
+const char kApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+const char kApprovedName[] = "{9140E3EE-5AFD-4881-AAA5-F5072EB9CCDD}";
+const char kApprovedText[] = "De3Dodazi extension";
+
+const char kSettingsParent[] = "Software\\WYX";
+const char kSettingsName[] = "WYX Extensions";
+const char kSettingsKey[] = "Software\\WYX\\WYX Extensions";
+const char kJunkSubkey[] = "RemoveJunk";
+const char kDefaultDirectories[] = "obj;bin";
+const char kDefaultFiles[] = "dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c";
+
+// Loads the type library from the module's resources, or else from the
+// ".tlb" file beside it; path receives the file that loaded.
+HRESULT LoadModuleTypeLibrary(ITypeLib** library, std::string* path) {
+    *path = ModulePath();
+    HRESULT hr = LoadTypeLib(Widen(*path).c_str(), library);
+    if (FAILED(hr)) {
+        std::string::size_type dot = path->rfind('.');
+        path->replace(dot == std::string::npos ? path->size() : dot, std::string::npos, ".tlb");
+        hr = LoadTypeLib(Widen(*path).c_str(), library);
+    }
+    return hr;
+}
+
+HRESULT RegisterTypeLibrary() {
+    ITypeLib* library = nullptr;
+    std::string path;
+    HRESULT hr = LoadModuleTypeLibrary(&library, &path);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const std::string::size_type separator = path.find_last_of("\\/:");
+    std::wstring widePath = Widen(path);
+    std::wstring helpDirectory =
+        Widen(separator == std::string::npos ? std::string() : path.substr(0, separator + 1));
+    hr = RegisterTypeLib(library, &widePath[0], &helpDirectory[0]);
+    library->Release();
+    return hr;
+}
+
+void UnregisterTypeLibrary() {
+    ITypeLib* library = nullptr;
+    std::string path;
+    if (FAILED(LoadModuleTypeLibrary(&library, &path))) {
+        return;
+    }
+    TLIBATTR* attributes = nullptr;
+    if (SUCCEEDED(library->GetLibAttr(&attributes))) {
+        typedef HRESULT(WINAPI * UnRegisterTypeLibFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
+        if (HMODULE automation = LoadLibraryA("oleaut32.dll")) {
+            auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
+                reinterpret_cast<void (*)()>(GetProcAddress(automation, "UnRegisterTypeLib")));
+            if (unregister != nullptr) {
+                unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
+                           attributes->lcid, attributes->syskind);
+            }
+            FreeLibrary(automation);
+        }
+        library->ReleaseTLibAttr(attributes);
+    }
+    library->Release();
+}
+
+void WriteJunkDefaults() {
+    RegistryKey settings;
+    if (settings.Create(HKEY_CURRENT_USER, kSettingsKey) != ERROR_SUCCESS) {
+        TraceMessage("Could not create [HKCU\\%s\n", kSettingsKey);
+        return;
+    }
+    // Both always overwritten: registering again resets a user's own patterns.
+    settings.SetValueInSubkey(kJunkSubkey, kDefaultDirectories, kJunkDirectoriesValue);
+    settings.SetValueInSubkey(kJunkSubkey, kDefaultFiles, kJunkFilesValue);
+}
+
+}  // namespace
+
+STDAPI DllRegisterServer() {
+    try {
+        {
+            RegistryKey approved;
+            if (approved.Open(HKEY_LOCAL_MACHINE, kApprovedKey, KEY_SET_VALUE) != ERROR_SUCCESS ||
+                approved.SetValue(kApprovedText, kApprovedName) != ERROR_SUCCESS) {
+                return E_ACCESSDENIED;
+            }
+        }
+        WriteJunkDefaults();
+        for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
+            HRESULT hr = entry->updateRegistry(TRUE);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        return RegisterTypeLibrary();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+STDAPI DllUnregisterServer() {
+    try {
+        {
+            RegistryKey approved;
+            if (approved.Open(HKEY_LOCAL_MACHINE, kApprovedKey, KEY_SET_VALUE) == ERROR_SUCCESS) {
+                approved.DeleteValue(kApprovedName);
+            }
+        }
+        {
+            RegistryKey parent;
+            parent.Open(HKEY_CURRENT_USER, kSettingsParent, KEY_ALL_ACCESS);
+            if (parent.DeleteSubkeyTree(kSettingsName) != ERROR_SUCCESS) {
+                TraceMessage("Could not delete [HKCU\\%s\\%s]\n", kSettingsParent, kSettingsName);
+            }
+        }
+        for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
+            entry->updateRegistry(FALSE);
+        }
+        UnregisterTypeLibrary();
+    } catch (...) {
+        // Unregistration reports success whatever failed.
+    }
+    return S_OK;
+}
