@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# The main job: builds wyxExtensions.DLL and shows its handlers at work under
-# 32-bit Wine, in a Wine prefix kept for the demo (build/demo-prefix).  It
-# runs unattended: the shell's confirmations are answered with Yes.
+# The main job: builds wyxExtensions.DLL and the shell host, registers the DLL
+# with regsvr32 in a Wine prefix kept for the demo (build/demo-prefix), makes
+# sample folders there and lets the host (playing Explorer) show every menu
+# and run each command, printing what changed on disk after each step.
+#
+#     tools/demo.sh                  unattended: confirmations answered with Yes,
+#                                    the new directory's name typed in
+#     tools/demo.sh --interactive    the dialogs wait for you (needs a display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WYX_BUILD_DIR:-$root/build}
+interactive=false
+[ "${1:-}" = "--interactive" ] && interactive=true
+if $interactive && [ -z "${DISPLAY:-}" ]; then
+    echo "demo: --interactive needs a display (DISPLAY is not set)" >&2
+    exit 2
+fi
 "$root/tools/build.sh"
 
 # The demo's trash, like its prefix, is its own.
@@ -14,52 +25,72 @@ mkdir -p "$XDG_DATA_HOME"
 source "$root/tools/wine-session.sh"
 wine_session "$build/demo-prefix"
 
-demo() { wine "$build/dll/wyx_demo.exe" 'C:\wyx-demo\wyxExtensions.DLL' "$@"; }
 samples=$WINEPREFIX/drive_c/wyx-demo
-rm -rf "$samples"
+rm -rf "$samples" "$XDG_DATA_HOME/Trash"
 mkdir -p "$samples"
 cp "$build/dll/wyxExtensions.DLL" "$samples/"
 
-echo
-echo "== ToggleReadonly: \"RO!\" then \"RW!\" on two selected files"
-printf 'notes\n' > "$samples/notes.txt"
-printf 'draft\n' > "$samples/draft.txt"
-demo readonly 'C:\wyx-demo\notes.txt' 'C:\wyx-demo\draft.txt'
+step() { printf '\n== %s\n' "$*"; }
+host() {
+    if $interactive; then
+        wine "$build/dll/wyx_host.exe" "$@"
+    else
+        wine "$build/dll/wyx_host.exe" --yes "$@"
+    fi
+}
+tree() { (cd "$1" && find . -mindepth 1 | sort | sed 's|^\./|    |'); }
 
-echo
-echo "== RemoveJunk: \"Remove Junk!\" on the background of a project folder"
-echo "   (the junk patterns as registration writes them: directories obj;bin,"
-echo "    files dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c)"
-wine reg add 'HKCU\Software\WYX\WYX Extensions\RemoveJunk' /v Directories /t REG_SZ /d 'obj;bin' /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\WYX\WYX Extensions\RemoveJunk' /v Files /t REG_SZ \
-    /d 'dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c' /f >/dev/null 2>&1
+step "Registering C:\\wyx-demo\\wyxExtensions.DLL with regsvr32"
+wine regsvr32 /s 'C:\wyx-demo\wyxExtensions.DLL'
+echo "  registered; the handler keys:"
+for type in '*' Folder 'Directory\Background' Winamp.File; do
+    wine reg query "HKCR\\$type\\ShellEx\\ContextMenuHandlers" /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/    /'
+done
+# As a media player would: .mp3 files are of the type Winamp.File.
+wine reg add 'HKCR\.mp3' /ve /d Winamp.File /f >/dev/null 2>&1
+
+step "ToggleReadonly: \"RO!\" and \"RW!\" on a file"
+printf 'notes\n' > "$samples/notes.txt"
+host --invoke 'RO!' 'C:\wyx-demo\notes.txt'
+wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
+host --invoke 'RW!' 'C:\wyx-demo\notes.txt' | tail -n 1
+wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
+
+step "RemoveJunk: \"Remove Junk!\" on the background of a project folder"
 project=$samples/Project
 mkdir -p "$project/obj/Debug" "$project/src/bin" "$project/src/Release"
 for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/server_p.c src/dlldata.c \
         src/bin/tool.exe src/Release/app.exe Project.ncb Project.suo Project.sln readme.txt; do
     printf 'x\n' > "$project/$f"
 done
-demo junk 'C:\wyx-demo\Project'
-echo "  in the trash:"
-ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
-rm -rf "$XDG_DATA_HOME/Trash"
+echo "  before:"; tree "$project"
+host --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
+echo "  after:"; tree "$project"
+echo "  in the trash:"; ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
 
-echo
-echo "== De3Dodazi: two songs of a library filed into the category Rock, then again"
-echo "   (the second time both links exist already and the dialog lists them)"
+step "De3Dodazi: two songs filed into the category Rock, then again (the links exist: the dialog lists them)"
 library=$samples/Music
 mkdir -p "$library/Everything" "$library/Rock" "$library/Jazz" "$library/Pop"
 printf 'song one\n' > "$library/Everything/One.mp3"
 printf 'song two\n' > "$library/Everything/Two.mp3"
 for round in 1 2; do
-    demo category Rock 'C:\wyx-demo\Music\Everything\One.mp3' 'C:\wyx-demo\Music\Everything\Two.mp3'
+    host --invoke 'De3Dodazi/Rock' 'C:\wyx-demo\Music\Everything\One.mp3' 'C:\wyx-demo\Music\Everything\Two.mp3'
 done
-echo "  the category Rock holds:"
-ls -l "$library/Rock" | tail -n +2 | sed 's/^/    /'
+echo "  Rock holds (with the number of names of each file):"
+(cd "$library/Rock" && stat -c '    %n  %h names' *)
 
-echo
-echo "== MakeDir: \"Make Directory!\" on the background of a folder, the name typed"
-echo "   into the dialog; then the same name again, which the message box reports"
+step "MakeDir: \"Make Directory!\" on the background of a folder"
 mkdir -p "$samples/Work"
-demo makedir 'C:\wyx-demo\Work' Reports
-demo makedir 'C:\wyx-demo\Work' Reports
+if $interactive; then
+    host --background --invoke 'Make Directory!' 'C:\wyx-demo\Work'
+else
+    host --background --invoke 'Make Directory!' --name Reports 'C:\wyx-demo\Work'
+    echo "  the same name again: the message box reports it"
+    host --background --invoke 'Make Directory!' --name Reports 'C:\wyx-demo\Work' | tail -n 4
+fi
+echo "  Work holds:"; tree "$samples/Work"
+
+if $interactive; then
+    step "Your turn: the menu of the project folder's background pops up"
+    host --background --popup 'C:\wyx-demo\Project'
+fi

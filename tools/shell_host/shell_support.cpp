@@ -1,4 +1,4 @@
-#include "demo_host.h"
+#include "shell_support.h"
 
 #include <commctrl.h>
 
@@ -12,33 +12,7 @@ std::wstring Wide(const char* text) {
     return wide;
 }
 
-template <class Function>
-Function Export(HMODULE dll, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(dll, name)));
-}
-
 }  // namespace
-
-DemoHost::DemoHost(const char* dllPath) : dll_(LoadLibraryA(dllPath)) {}
-
-DemoHost::~DemoHost() {
-    if (dll_ != nullptr) {
-        FreeLibrary(dll_);
-    }
-}
-
-IShellExtInit* DemoHost::CreateHandler(REFCLSID clsid) {
-    auto getClassObject = Export<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(dll_, "DllGetClassObject");
-    IClassFactory* factory = nullptr;
-    IShellExtInit* init = nullptr;
-    if (SUCCEEDED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
-        factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init));
-        factory->Release();
-    }
-    return init;
-}
-
-bool DemoHost::CanUnloadNow() { return Export<HRESULT(WINAPI*)()>(dll_, "DllCanUnloadNow")() == S_OK; }
 
 ITEMIDLIST* FolderIdList(const char* path) {
     ITEMIDLIST* list = nullptr;
@@ -61,7 +35,7 @@ IDataObject* ShellSelection(const std::vector<const char*>& paths) {
         }
         if (list == nullptr ||
             FAILED(SHBindToParent(list, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child))) {
-            std::fprintf(stderr, "wyx_demo: cannot find %s\n", path);
+            std::fprintf(stderr, "wyx_host: cannot find %s\n", path);
             CoTaskMemFree(list);
             found = false;
             break;
@@ -80,24 +54,6 @@ IDataObject* ShellSelection(const std::vector<const char*>& paths) {
         CoTaskMemFree(list);
     }
     return data;
-}
-
-HMENU ShowMenu(IContextMenu* menu, UINT idCmdFirst) {
-    HMENU popup = CreatePopupMenu();
-    HRESULT hr = menu->QueryContextMenu(popup, 0, idCmdFirst, idCmdFirst + 99, CMF_NORMAL);
-    std::printf("  QueryContextMenu = 0x%08lX\n", static_cast<unsigned long>(hr));
-    for (int position = 0; position < GetMenuItemCount(popup); ++position) {
-        char text[128] = {}, help[128] = {};
-        GetMenuStringA(popup, position, text, sizeof text, MF_BYPOSITION);
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_CHECKMARKS;
-        GetMenuItemInfoA(popup, position, TRUE, &info);
-        menu->GetCommandString(info.wID - idCmdFirst, GCS_HELPTEXTA, nullptr, help, sizeof help);
-        std::printf("  menu item \"%s\" id %u%s, help \"%s\"\n", text, info.wID,
-                    info.hbmpUnchecked ? " with bitmap" : "", help);
-    }
-    return popup;
 }
 
 HRESULT Invoke(IContextMenu* menu, UINT offset) {

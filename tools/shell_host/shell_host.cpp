@@ -1,0 +1,302 @@
+// wyx_host: plays the shell's part for the context-menu handlers registered
+// in this machine's registry, the way Explorer builds a shortcut menu.
+//
+//     wyx_host [options] --background FOLDER    the menu of a folder's background
+//     wyx_host [options] PATH [PATH ...]        the menu of a selection (one folder's items)
+//
+// Options:
+//     --invoke TEXT   run the item TEXT ("Remove Junk!", a submenu item as
+//                     "De3Dodazi/Rock") through InvokeCommand
+//     --popup         show the menu with TrackPopupMenu and run what is chosen
+//     --yes           answer the shell's confirmations with Yes, and other
+//                     dialogs with OK, for unattended runs
+//     --name NAME     type NAME into a dialog's name field before answering
+//
+// It finds the handler keys as the shell does: Directory\Background for a
+// background; Folder for a folder; * and the ProgID of the extension (as
+// HKEY_CLASSES_ROOT\.ext names it) for a file.  Every handler is created with
+// CoCreateInstance on this apartment-threaded thread and adds its items to
+// one shared popup menu, each in its own range of command identifiers.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell_support.h"
+
+namespace {
+
+struct Handler {
+    std::string key;       // the handler key's name, under ContextMenuHandlers
+    std::string type;      // the shell object type it was found under
+    IContextMenu* menu;
+    UINT first;            // the first command identifier it was given
+    UINT count;            // how many it used
+};
+
+struct Options {
+    bool background = false;
+    bool popup = false;
+    bool yes = false;
+    const char* invoke = nullptr;
+    const char* name = nullptr;
+    std::vector<const char*> paths;
+};
+
+const UINT kFirstCommand = 1;
+const UINT kLastCommand = 0x7FFF;
+
+int Fail(const char* format, const char* argument) {
+    std::fprintf(stderr, "wyx_host: ");
+    std::fprintf(stderr, format, argument);
+    std::fprintf(stderr, "\n");
+    return 1;
+}
+
+std::string ProgIdOfExtension(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '\\');
+    if (dot == nullptr || (slash != nullptr && dot < slash)) {
+        return std::string();
+    }
+    char progId[256] = {};
+    LONG size = sizeof progId;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, dot, progId, &size) != ERROR_SUCCESS) {
+        return std::string();
+    }
+    return progId;
+}
+
+// The shell object types whose handlers apply, in the order the shell asks them.
+std::vector<std::string> ShellTypes(const Options& options) {
+    if (options.background) {
+        return {"Directory\\Background"};
+    }
+    DWORD attributes = GetFileAttributesA(options.paths[0]);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return {"Folder"};
+    }
+    std::vector<std::string> types = {"*"};
+    std::string progId = ProgIdOfExtension(options.paths[0]);
+    if (!progId.empty()) {
+        types.push_back(progId);
+    }
+    return types;
+}
+
+bool ParseClsid(const char* text, CLSID* clsid) {
+    WCHAR wide[64] = {};
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 64);
+    return SUCCEEDED(CLSIDFromString(wide, clsid));
+}
+
+// Creates, initialises and asks every handler under type for its items.
+void AddHandlers(const std::string& type, const Options& options, HMENU popup, UINT* next,
+                 std::vector<Handler>* handlers) {
+    HKEY key = nullptr;
+    std::string path = type + "\\ShellEx\\ContextMenuHandlers";
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        char text[64] = {};
+        LONG size = sizeof text;
+        CLSID clsid;
+        if (RegQueryValueA(key, name, text, &size) != ERROR_SUCCESS || !ParseClsid(text, &clsid)) {
+            continue;
+        }
+        IShellExtInit* init = nullptr;
+        HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
+                                      reinterpret_cast<void**>(&init));
+        if (FAILED(hr)) {
+            std::printf("  (handler %s of %s: CoCreateInstance = 0x%08lX)\n", name, type.c_str(),
+                        static_cast<unsigned long>(hr));
+            continue;
+        }
+        if (options.background) {
+            ITEMIDLIST* list = FolderIdList(options.paths[0]);
+            hr = init->Initialize(list, nullptr, nullptr);
+            CoTaskMemFree(list);
+        } else {
+            IDataObject* selection = ShellSelection(options.paths);
+            hr = init->Initialize(nullptr, selection, nullptr);
+            if (selection != nullptr) {
+                selection->Release();
+            }
+        }
+        IContextMenu* menu = nullptr;
+        if (SUCCEEDED(hr)) {
+            init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu));
+        } else {
+            std::printf("  (handler %s of %s: Initialize = 0x%08lX, not asked for items)\n", name,
+                        type.c_str(), static_cast<unsigned long>(hr));
+        }
+        init->Release();
+        if (menu == nullptr) {
+            continue;
+        }
+        UINT position = static_cast<UINT>(GetMenuItemCount(popup));
+        hr = menu->QueryContextMenu(popup, position, *next, kLastCommand, CMF_NORMAL);
+        UINT used = SUCCEEDED(hr) ? HRESULT_CODE(hr) : 0;
+        handlers->push_back({name, type, menu, *next, used});
+        *next += used;
+    }
+    RegCloseKey(key);
+}
+
+const Handler* OwnerOf(const std::vector<Handler>& handlers, UINT id) {
+    for (const Handler& handler : handlers) {
+        if (id >= handler.first && id < handler.first + handler.count) {
+            return &handler;
+        }
+    }
+    return nullptr;
+}
+
+void PrintMenu(HMENU menu, const std::vector<Handler>& handlers, int depth) {
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[MAX_PATH] = {};
+        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS;
+        GetMenuItemInfoA(menu, position, TRUE, &info);
+        const Handler* owner = OwnerOf(handlers, info.wID);
+        char help[256] = {};
+        if (owner != nullptr) {
+            owner->menu->GetCommandString(info.wID - owner->first, GCS_HELPTEXTA, nullptr, help, sizeof help);
+        }
+        std::printf("  %*s%s%s  [id %u%s%s%s]  \"%s\"\n", depth * 4, "", text, info.hSubMenu ? " >" : "",
+                    info.wID, info.hbmpUnchecked ? ", bitmap" : "", owner ? ", " : "",
+                    owner ? owner->key.c_str() : "", help);
+        if (info.hSubMenu != nullptr) {
+            PrintMenu(info.hSubMenu, handlers, depth + 1);
+        }
+    }
+}
+
+// Finds an item by its text, a submenu's items as "Submenu/Item".
+bool FindItem(HMENU menu, const char* path, UINT* id) {
+    const char* slash = std::strchr(path, '/');
+    std::string head = slash ? std::string(path, slash) : std::string(path);
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[MAX_PATH] = {};
+        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        if (head != text) {
+            continue;
+        }
+        HMENU submenu = GetSubMenu(menu, position);
+        if (slash != nullptr) {
+            if (submenu != nullptr && FindItem(submenu, slash + 1, id)) {
+                return true;
+            }
+            continue;
+        }
+        if (submenu == nullptr) {
+            *id = GetMenuItemID(menu, position);
+            return true;
+        }
+    }
+    return false;
+}
+
+UINT ChooseFromPopup(HMENU popup) {
+    HWND owner = CreateWindowExA(0, "STATIC", "wyx_host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(owner);
+    POINT cursor = {200, 200};
+    GetCursorPos(&cursor);
+    UINT id = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0,
+                                               owner, nullptr));
+    DestroyWindow(owner);
+    return id;
+}
+
+int Run(const Options& options) {
+    for (const char* path : options.paths) {
+        if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+            return Fail("%s does not exist", path);
+        }
+    }
+    if (options.background && !(GetFileAttributesA(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
+        return Fail("%s is not a folder", options.paths[0]);
+    }
+    HMENU popup = CreatePopupMenu();
+    std::vector<Handler> handlers;
+    UINT next = kFirstCommand;
+    for (const std::string& type : ShellTypes(options)) {
+        AddHandlers(type, options, popup, &next, &handlers);
+    }
+    int result = 0;
+    if (handlers.empty()) {
+        result = Fail("no context-menu handler is registered for %s",
+                      options.background ? "a folder background" : options.paths[0]);
+    } else {
+        std::printf("  menu of %s%s:\n", options.background ? "the background of " : "", options.paths[0]);
+        PrintMenu(popup, handlers, 0);
+        UINT id = 0;
+        if (options.invoke != nullptr && !FindItem(popup, options.invoke, &id)) {
+            result = Fail("the menu has no item \"%s\"", options.invoke);
+        } else if (options.popup) {
+            id = ChooseFromPopup(popup);
+        }
+        const Handler* owner = id != 0 ? OwnerOf(handlers, id) : nullptr;
+        if (owner != nullptr) {
+            HRESULT hr;
+            {
+                ConfirmationAnswerer* user = options.yes ? new ConfirmationAnswerer(options.name) : nullptr;
+                hr = Invoke(owner->menu, id - owner->first);
+                delete user;
+            }
+            std::printf("  InvokeCommand(%s, offset %u) = 0x%08lX\n", owner->key.c_str(), id - owner->first,
+                        static_cast<unsigned long>(hr));
+        }
+    }
+    DestroyMenu(popup);  // the menu goes before the handlers, as in the shell
+    for (Handler& handler : handlers) {
+        handler.menu->Release();
+    }
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--background") {
+            options.background = true;
+        } else if (argument == "--popup") {
+            options.popup = true;
+        } else if (argument == "--yes") {
+            options.yes = true;
+        } else if ((argument == "--invoke" || argument == "--name") && i + 1 < argc) {
+            (argument == "--invoke" ? options.invoke : options.name) = argv[++i];
+        } else if (argument.rfind("--", 0) == 0) {
+            return Fail("unknown option %s", argv[i]);
+        } else {
+            options.paths.push_back(argv[i]);
+        }
+    }
+    if (options.paths.empty() || (options.background && options.paths.size() != 1)) {
+        std::fprintf(stderr, "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
+                             "(--background FOLDER | PATH [PATH ...])\n");
+        return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    int result = Run(options);
+    CoUninitialize();
+    return result;
+}
