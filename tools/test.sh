@@ -6,11 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WYX_BUILD_DIR:-$root/build}
 export WYX_BUILD_DIR=$build
 
-"$root/tools/build.sh"
-cmake -S "$root/tests" -B "$build/tests" -G Ninja \
-    --toolchain "$root/cmake/i686-w64-mingw32-posix.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DWYX_DLL_DIR="$build/dll" >/dev/null
-cmake --build "$build/tests"
+"$root/tools/fuzz.sh"
+"$root/tools/build-tests.sh"
 
 # A prefix of the tests' own, and a home whose trash and settings are theirs.
 export HOME=$build/test-home
