@@ -167,7 +167,9 @@ void CDE3Dodazi::LinkSelectionInto(const std::string& category) {
     for (const std::string& path : selection_) {
         // Each link is named by its own file's name, wherever the file lies.
         const std::string link = JoinPath(category, NameAfterLastBackslash(path));
-        if (!CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
+        // The ANSI call refuses a path of MAX_PATH or more on Windows; count
+        // it failed here too, whatever the file system would take.
+        if (link.size() >= MAX_PATH || !CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
             failures.push_back(link);
         }
     }

@@ -37,6 +37,8 @@ LRESULT CLinkFailureDlg::OnInitDialog(WPARAM, LPARAM, bool&) {
 
     ShowWindow(Window(), SW_SHOW);
 
+    // Rows go in with drawing held back: a long list fills at once.
+    SendMessageA(listView_, WM_SETREDRAW, FALSE, 0);
     int row = 0;
     for (std::string& link : failedLinks_) {
         LVITEMA item = {};
@@ -46,6 +48,8 @@ LRESULT CLinkFailureDlg::OnInitDialog(WPARAM, LPARAM, bool&) {
         item.pszText = &link[0];
         SendMessageA(listView_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    SendMessageA(listView_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(listView_, nullptr, TRUE);
     EnableWindow(GetDlgItem(Window(), IDOK), TRUE);
     return TRUE;  // the focus goes to the first tab stop, OK
 }

@@ -1,0 +1,246 @@
+#include "support/dialog_driver.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// A message to a window of another thread, never waiting for ever.
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_BLOCK, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+struct Search {
+    const std::string* caption;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 ||
+        !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    char caption[256] = {};
+    // InternalGetWindowText sends nothing, so a busy dialog thread cannot
+    // hold the search up.
+    WCHAR wide[256] = {};
+    InternalGetWindowText(window, wide, 256);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, caption, sizeof caption, nullptr, nullptr);
+    if (*search->caption == caption) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindListView(HWND child, LPARAM found) {
+    char className[32] = {};
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, WC_LISTVIEWA) == 0) {
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void EnsureListViewClass() {
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)registered;
+}
+
+std::vector<HWND> FindDialogs(const std::string& caption) {
+    Search search{&caption, {}};
+    EnumWindows(&VisitWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+DialogView ReadDialog(HWND dialog) {
+    DialogView view;
+    view.window = dialog;
+    view.thread = GetWindowThreadProcessId(dialog, nullptr);
+    char text[1024] = {};
+    Send(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    view.caption = text;
+    view.visible = IsWindowVisible(dialog) != FALSE;
+    GetWindowRect(dialog, &view.rect);
+
+
+    EnumChildWindows(dialog, &FindListView, reinterpret_cast<LPARAM>(&view.list));
+    if (view.list == nullptr) {
+        return view;
+    }
+    view.listId = GetDlgCtrlID(view.list);
+    view.listStyle = GetWindowLongA(view.list, GWL_STYLE);
+    RECT client = {};
+    GetClientRect(view.list, &client);
+    view.listClientWidth = client.right - client.left;
+    HWND header = reinterpret_cast<HWND>(Send(view.list, LVM_GETHEADER));
+    view.headerItems = header != nullptr ? static_cast<int>(Send(header, HDM_GETITEMCOUNT)) : 0;
+    for (int index = 0; index < 64; ++index) {
+        char title[256] = {};
+        LVCOLUMNA column = {};
+        column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = title;
+        column.cchTextMax = sizeof title;
+        if (!Send(view.list, LVM_GETCOLUMNA, index, reinterpret_cast<LPARAM>(&column))) {
+            break;
+        }
+        view.columns.push_back(
+            {title, column.fmt, static_cast<int>(Send(view.list, LVM_GETCOLUMNWIDTH, index))});
+    }
+    const int count = static_cast<int>(Send(view.list, LVM_GETITEMCOUNT));
+    for (int row = 0; row < count; ++row) {
+        char cell[1024] = {};
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = cell;
+        item.cchTextMax = sizeof cell;
+        Send(view.list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        view.rows.push_back(cell);
+    }
+    return view;
+}
+
+void Settle(HWND dialog) {
+    for (int round = 0; round < 4 && IsWindow(dialog); ++round) {
+        Send(dialog, WM_NULL);
+        Sleep(10);
+    }
+}
+
+void PressButton(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PressKey(HWND dialog, UINT key) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    HWND target = dialog;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui) &&
+        gui.hwndFocus != nullptr && IsChild(dialog, gui.hwndFocus)) {
+        target = gui.hwndFocus;
+    }
+    const UINT scan = MapVirtualKeyA(key, 0);
+    PostMessageA(target, WM_KEYDOWN, key, 1 | (scan << 16));
+    PostMessageA(target, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000);
+}
+
+bool IsOpen(HWND dialog) { return IsWindow(dialog) && IsWindowVisible(dialog); }
+
+namespace {
+thread_local FocusRecorder* t_recorder = nullptr;
+}  // namespace
+
+FocusRecorder::FocusRecorder()
+    : hook_(SetWindowsHookExA(WH_CBT, &FocusRecorder::Hook, nullptr, GetCurrentThreadId())) {
+    t_recorder = this;
+}
+
+FocusRecorder::~FocusRecorder() {
+    t_recorder = nullptr;
+    if (hook_ != nullptr) {
+        UnhookWindowsHookEx(hook_);
+    }
+}
+
+int FocusRecorder::LastFocusIn(const std::string& caption) const {
+    for (auto it = focus_.rbegin(); it != focus_.rend(); ++it) {
+        if (it->caption == caption) {
+            return it->control;
+        }
+    }
+    return 0;
+}
+
+LRESULT CALLBACK FocusRecorder::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    HWND gaining = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_SETFOCUS && t_recorder != nullptr && gaining != nullptr) {
+        HWND top = GetAncestor(gaining, GA_ROOT);
+        if (top != gaining) {
+            char caption[256] = {};
+            GetWindowTextA(top, caption, sizeof caption);
+            t_recorder->focus_.push_back({caption, GetDlgCtrlID(gaining)});
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+DialogDriver::DialogDriver(std::string caption, Action act, size_t together)
+    : caption_(std::move(caption)),
+      act_(act ? std::move(act) : Action([](HWND dialog) { PressButton(dialog, IDOK); })),
+      together_(together),
+      thread_([this] { Watch(); }) {}
+
+DialogDriver::~DialogDriver() { Finish(); }
+
+std::vector<DialogView> DialogDriver::Finish() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return views_;
+}
+
+void DialogDriver::Watch() {
+    DWORD waitingSince = 0;
+    while (!stop_) {
+        for (auto it = handled_.begin(); it != handled_.end();) {
+            it = IsWindow(*it) ? std::next(it) : handled_.erase(it);
+        }
+        std::vector<HWND> fresh;
+        for (HWND dialog : FindDialogs(caption_)) {
+            if (handled_.count(dialog) == 0) {
+                fresh.push_back(dialog);
+            }
+        }
+        if (fresh.empty()) {
+            waitingSince = 0;
+        } else if (waitingSince == 0) {
+            waitingSince = GetTickCount();
+        }
+        // Fewer than asked for are handled too, after a while, so that a
+        // dialog that never comes does not leave the others open.
+        if (!fresh.empty() && (fresh.size() >= together_ || GetTickCount() - waitingSince > 10000)) {
+            Handle(fresh);
+            waitingSince = 0;
+        }
+        Sleep(10);
+    }
+}
+
+void DialogDriver::Handle(const std::vector<HWND>& dialogs) {
+    for (HWND dialog : dialogs) {
+        handled_.insert(dialog);
+        Settle(dialog);  // its WM_INITDIALOG is over: every row is in
+        views_.push_back(ReadDialog(dialog));
+    }
+    for (HWND dialog : dialogs) {
+        act_(dialog);
+    }
+    for (HWND dialog : dialogs) {
+        for (int wait = 0; wait < 500 && IsOpen(dialog); ++wait) {
+            Sleep(10);
+        }
+        if (IsOpen(dialog)) {
+            ++leftOpen_;
+            PressButton(dialog, IDOK);
+            for (int wait = 0; wait < 200 && IsOpen(dialog); ++wait) {
+                Sleep(10);
+            }
+            if (IsOpen(dialog)) {
+                EndDialog(dialog, -2);
+            }
+        }
+    }
+}
