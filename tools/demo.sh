@@ -19,10 +19,8 @@ fi
 "$root/tools/build.sh"
 
 # The demo's trash, like its prefix, is its own.
-export HOME=$build/demo-home
-export XDG_DATA_HOME=$HOME/.local/share
-mkdir -p "$XDG_DATA_HOME"
 source "$root/tools/wine-session.sh"
+private_home "$build/demo-home"
 wine_session "$build/demo-prefix"
 
 samples=$WINEPREFIX/drive_c/wyx-demo

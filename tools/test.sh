@@ -10,10 +10,8 @@ export WYX_BUILD_DIR=$build
 "$root/tools/build-tests.sh"
 
 # A prefix of the tests' own, and a home whose trash and settings are theirs.
-export HOME=$build/test-home
-export XDG_DATA_HOME=$HOME/.local/share
-mkdir -p "$XDG_DATA_HOME"
 source "$root/tools/wine-session.sh"
+private_home "$build/test-home"
 wine_session "$build/wineprefix"
 # Drive J: is the tests' own scratch drive, for sweeps of a drive's root.
 rm -rf "$build/test-drive-j"

@@ -8,6 +8,14 @@ _wine_session_end() {
     [ -z "${_wine_session_xvfb:-}" ] || kill "$_wine_session_xvfb" 2>/dev/null || true
 }
 
+# A home of the run's own: the shell's trash ($XDG_DATA_HOME/Trash) and
+# settings land there, never in a real user's.
+private_home() {
+    export HOME=$1
+    export XDG_DATA_HOME=$HOME/.local/share
+    mkdir -p "$XDG_DATA_HOME"
+}
+
 wine_session() {
     local tools
     tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -3,7 +3,9 @@
 #include "categories/category_rules.h"
 #include "categories/link_failure_dialog.h"
 #include "handlers/com_guard.h"
+#include "handlers/command_offset.h"
 #include "handlers/drop_selection.h"
+#include "handlers/find_handle.h"
 #include "handlers/help_text.h"
 #include "handlers/paths.h"
 #include "handlers/trace.h"
@@ -14,23 +16,6 @@ const char kSubmenuText[] = "De3Dodazi";
 const char kHelpText[] = "Assign MP3-category";
 
 static_assert(sizeof(MENUITEMINFOA) == 48, "the shell item's descriptor is the full one");
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE search) : search_(search) {}
-    ~FindHandle() {
-        if (valid()) {
-            FindClose(search_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return search_; }
-
-private:
-    HANDLE search_;
-};
 
 }  // namespace
 
@@ -144,15 +129,8 @@ STDMETHODIMP CDE3Dodazi::GetCommandString(UINT_PTR /*idCmd*/, UINT flags, UINT* 
 }
 
 STDMETHODIMP CDE3Dodazi::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
-    if (invocation == nullptr) {
-        return E_INVALIDARG;
-    }
-    UINT_PTR verb = reinterpret_cast<UINT_PTR>(invocation->lpVerb);
-    if (HIWORD(verb) != 0) {
-        return E_INVALIDARG;
-    }
-    const size_t k = LOWORD(verb);
-    if (k >= categories_.size() || k >= offered_ || selection_.empty() ||
+    UINT k = 0;
+    if (!CommandOffset(invocation, &k) || k >= categories_.size() || k >= offered_ || selection_.empty() ||
         selection_.front().rfind('\\') == std::string::npos) {
         return E_INVALIDARG;
     }

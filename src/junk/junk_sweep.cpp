@@ -1,28 +1,11 @@
 #include "junk/junk_sweep.h"
 
+#include "handlers/find_handle.h"
 #include "handlers/paths.h"
 #include "handlers/trace.h"
 #include "junk/junk_patterns.h"
 
 namespace {
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE search) : search_(search) {}
-    ~FindHandle() {
-        if (valid()) {
-            FindClose(search_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-
-    bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return search_; }
-
-private:
-    HANDLE search_;
-};
 
 bool IsDotEntry(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

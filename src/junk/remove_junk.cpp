@@ -1,6 +1,7 @@
 #include "junk/remove_junk.h"
 
 #include "handlers/com_guard.h"
+#include "handlers/command_offset.h"
 #include "handlers/folder_first.h"
 #include "handlers/help_text.h"
 #include "handlers/trace.h"
@@ -31,11 +32,8 @@ STDMETHODIMP CRemoveJunk::GetCommandString(UINT_PTR idCmd, UINT flags, UINT* /*r
 }
 
 STDMETHODIMP CRemoveJunk::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
-    if (invocation == nullptr) {
-        return E_INVALIDARG;
-    }
-    UINT_PTR verb = reinterpret_cast<UINT_PTR>(invocation->lpVerb);
-    if (HIWORD(verb) != 0 || LOWORD(verb) != 0) {
+    UINT offset = 0;
+    if (!CommandOffset(invocation, &offset) || offset != 0) {
         return E_INVALIDARG;
     }
     return GuardComCall([this] {

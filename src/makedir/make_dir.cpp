@@ -1,5 +1,6 @@
 #include "makedir/make_dir.h"
 
+#include "handlers/command_offset.h"
 #include "handlers/folder_first.h"
 #include "handlers/help_text.h"
 #include "handlers/trace.h"
@@ -37,11 +38,8 @@ STDMETHODIMP CMakeDir::GetCommandString(UINT_PTR idCmd, UINT flags, UINT* /*rese
 }
 
 STDMETHODIMP CMakeDir::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
-    if (invocation == nullptr) {
-        return E_INVALIDARG;
-    }
-    UINT_PTR verb = reinterpret_cast<UINT_PTR>(invocation->lpVerb);
-    if (HIWORD(verb) != 0 || LOWORD(verb) != 0) {
+    UINT offset = 0;
+    if (!CommandOffset(invocation, &offset) || offset != 0) {
         return E_INVALIDARG;
     }
     CMakeDirDlg dialog(folder_, invocation);

@@ -1,6 +1,7 @@
 #include "readonly/toggle_readonly.h"
 
 #include "handlers/com_guard.h"
+#include "handlers/command_offset.h"
 #include "handlers/folder_first.h"
 #include "handlers/help_text.h"
 #include "handlers/trace.h"
@@ -57,15 +58,15 @@ STDMETHODIMP CToggleReadonly::GetCommandString(UINT_PTR idCmd, UINT flags, UINT*
 }
 
 STDMETHODIMP CToggleReadonly::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
-    if (invocation == nullptr) {
+    UINT offset = 0;
+    const bool isOffset = CommandOffset(invocation, &offset);
+    if (invocation != nullptr) {
+        TraceMessage("InvokeCommand [%d]\n", static_cast<int>(offset));
+    }
+    if (!isOffset) {
         return E_INVALIDARG;
     }
-    UINT_PTR verb = reinterpret_cast<UINT_PTR>(invocation->lpVerb);
-    TraceMessage("InvokeCommand [%d]\n", static_cast<int>(LOWORD(verb)));
-    if (HIWORD(verb) != 0) {
-        return E_INVALIDARG;
-    }
-    switch (LOWORD(verb)) {
+    switch (offset) {
     case kReadonly:
         for (const std::string& path : selection_) {
             TraceMessage("MakeReadonly -> [%s]\n", path.c_str());

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_timing.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/temp_folder.h"
@@ -25,22 +26,6 @@
 #include "wyxExtensions.h"
 
 namespace {
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void MakeFile(const std::string& path) { TempFolder::MakeFile(path, "song"); }
 
@@ -114,16 +99,16 @@ int main(int argc, char** argv) {
         DropDataObject oneSong({songs[0]});
         for (int run = 0; run < runs; ++run) {
             ComPtr<IShellExtInit> init = wyx::CreateHandler<IShellExtInit>(CLSID_DE3Dodazi);
-            double start = Now();
+            double start = Seconds();
             HRESULT hr = init->Initialize(nullptr, &oneSong, nullptr);
-            initialize.push_back(Now() - start);
+            initialize.push_back(Seconds() - start);
             if (hr != S_OK) {
                 std::fprintf(stderr, "Initialize failed: 0x%08lX\n", static_cast<unsigned long>(hr));
                 return 1;
             }
-            start = Now();
+            start = Seconds();
             size_t found = EnumerateDirectories(root);
-            enumerate.push_back(Now() - start);
+            enumerate.push_back(Seconds() - start);
             if (found != 999) {
                 std::fprintf(stderr, "the bare enumeration found %u categories\n", static_cast<unsigned>(found));
                 return 1;
@@ -154,16 +139,16 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             EmptyFolder(handlerCategory);
             EmptyFolder(bareCategory);
-            double start = Now();
+            double start = Seconds();
             HRESULT hr = InvokeOffset(menu.Get(), 0);
-            invoke.push_back(Now() - start);
-            start = Now();
+            invoke.push_back(Seconds() - start);
+            start = Seconds();
             int made = 0;
             for (const std::string& song : songs) {
                 std::string link = bareCategory + song.substr(song.rfind('\\'));
                 made += CreateHardLinkA(link.c_str(), song.c_str(), nullptr) ? 1 : 0;
             }
-            bare.push_back(Now() - start);
+            bare.push_back(Seconds() - start);
             if (hr != S_OK || made != 1000) {
                 std::fprintf(stderr, "linking failed (0x%08lX, %d bare links)\n", static_cast<unsigned long>(hr), made);
                 return 1;

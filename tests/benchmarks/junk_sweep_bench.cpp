@@ -34,6 +34,8 @@
 // pattern copies included, libstdc++ being linked statically) goes through
 // here, so that the high-water mark of live bytes during a sweep can be read.
 // The program is single-threaded.
+#include "benchmarks/bench_timing.h"
+
 namespace {
 
 const size_t kHeader = 16;  // keeps malloc's alignment
@@ -106,22 +108,6 @@ int WINAPI RecordDeletion(SHFILEOPSTRUCTA* operation) {
     return 0;
 }
 
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // ---------------------------------------------------------------------------
 // The generated trees.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_timing.h"
 #include "support/drop_data_object.h"
 #include "support/shell_items.h"
 #include "support/temp_folder.h"
@@ -27,22 +28,6 @@ namespace {
 
 const CLSID kNullHandler = {0x5F1E2D3C, 0x4B5A, 0x4978, {0x86, 0x95, 0xA4, 0xB3, 0xC2, 0xD1, 0xE0, 0xF9}};
 const char kNullHandlerKey[] = "CLSID\\{5F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
-
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))];
-}
 
 std::string WindowsPath(const char* unixPath) {
     std::string path = std::string("Z:") + unixPath;
@@ -59,14 +44,14 @@ Function Export(HMODULE module, const char* name) {
 std::vector<double> LoadRounds(const std::string& path, REFCLSID clsid, int rounds) {
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
-        double start = Now();
+        double start = Seconds();
         HMODULE module = LoadLibraryA(path.c_str());
         auto getClassObject = Export<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(module, "DllGetClassObject");
         IUnknown* factory = nullptr;
         if (SUCCEEDED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
             factory->Release();
         }
-        times.push_back(Now() - start);
+        times.push_back(Seconds() - start);
         FreeLibrary(module);
     }
     return times;
@@ -96,7 +81,7 @@ struct Menu {
 
 // One right-click: seconds from CoCreateInstance to QueryContextMenu returned.
 double RightClick(const CLSID& clsid, const Menu& menu, ITEMIDLIST* background) {
-    double start = Now();
+    double start = Seconds();
     IShellExtInit* init = nullptr;
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
                                 reinterpret_cast<void**>(&init)))) {
@@ -109,7 +94,7 @@ double RightClick(const CLSID& clsid, const Menu& menu, ITEMIDLIST* background) 
     init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&context));
     HMENU popup = CreatePopupMenu();
     context->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_NORMAL);
-    double elapsed = Now() - start;
+    double elapsed = Seconds() - start;
     DestroyMenu(popup);
     context->Release();
     init->Release();
@@ -117,7 +102,7 @@ double RightClick(const CLSID& clsid, const Menu& menu, ITEMIDLIST* background) 
 }
 
 double Enumerate(const std::string& root) {
-    double start = Now();
+    double start = Seconds();
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileExA((root + "\\*.*").c_str(), FindExInfoStandard, &entry,
                                      FindExSearchLimitToDirectories, nullptr, 0);
@@ -126,7 +111,7 @@ double Enumerate(const std::string& root) {
         }
         FindClose(search);
     }
-    return Now() - start;
+    return Seconds() - start;
 }
 
 }  // namespace

@@ -268,6 +268,12 @@ int Run(const Options& options) {
     return result;
 }
 
+int Usage() {
+    std::fprintf(stderr, "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
+                         "(--background FOLDER | PATH [PATH ...])\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -283,15 +289,16 @@ int main(int argc, char** argv) {
         } else if ((argument == "--invoke" || argument == "--name") && i + 1 < argc) {
             (argument == "--invoke" ? options.invoke : options.name) = argv[++i];
         } else if (argument.rfind("--", 0) == 0) {
-            return Fail("unknown option %s", argv[i]);
+            // An unknown option, or --invoke or --name without its text.
+            std::fprintf(stderr, "wyx_host: %s %s\n", argv[i],
+                         argument == "--invoke" || argument == "--name" ? "needs a text" : "is no option");
+            return Usage();
         } else {
             options.paths.push_back(argv[i]);
         }
     }
     if (options.paths.empty() || (options.background && options.paths.size() != 1)) {
-        std::fprintf(stderr, "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
-                             "(--background FOLDER | PATH [PATH ...])\n");
-        return 2;
+        return Usage();
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
