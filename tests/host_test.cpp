@@ -1,0 +1,553 @@
+// wyx_host.exe end to end: the DLL registered by the prefix's own regsvr32,
+// .mp3 files mapped to Winamp.File as a media player maps them, and the host
+// run as a child process for each kind of item, the way Explorer builds the
+// shortcut menu.  The menus are compared whole, as printed; each command runs
+// with --invoke and --yes and is judged by what it left on disk.  Every test
+// registers the server first and leaves it unregistered.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/registry_tree.h"
+#include "support/temp_folder.h"
+#include "support/wyx_dll.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+const DWORD kHostTimeoutMs = 60000;
+
+std::string HostPath() {
+    const std::string dll = wyx::DllPath();
+    return dll.substr(0, dll.rfind('\\')) + "\\wyx_host.exe";
+}
+
+// What one run of a child process printed, and how it ended.
+struct Run {
+    bool finished = false;  // false: killed after the timeout
+    DWORD exitCode = STILL_ACTIVE;
+    std::string out;  // line ends as "\n"
+    std::string err;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Run& run) {
+    return stream << "exit " << run.exitCode << (run.finished ? "" : " (timed out)") << "\n--- stdout\n"
+                  << run.out << "--- stderr\n"
+                  << run.err << "---";
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Appends what the pipe holds now, without waiting for more.
+void Drain(HANDLE pipe, std::string* text) {
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        char buffer[4096];
+        DWORD read = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &read, nullptr) || read == 0) {
+            return;
+        }
+        text->append(buffer, read);
+    }
+}
+
+// This process's environment with the given variables set, as a block.
+std::string EnvironmentWith(const Variables& variables) {
+    std::string block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry != '\0'; entry += lstrlenA(entry) + 1) {
+        const std::string line = entry;
+        bool replaced = false;
+        for (const auto& variable : variables) {
+            replaced = replaced || lstrcmpiA(line.substr(0, line.find('=')).c_str(), variable.first.c_str()) == 0;
+        }
+        if (!replaced) {
+            block += line + '\0';
+        }
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const auto& variable : variables) {
+        block += variable.first + "=" + variable.second + '\0';
+    }
+    return block + '\0';
+}
+
+// Runs a program with its output and errors in pipes of their own, reading
+// both while it runs; kills it when it takes longer than the timeout.
+Run RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {}) {
+    std::string command = "\"" + program + "\"";
+    for (const std::string& argument : arguments) {
+        command += " \"" + argument + "\"";  // no argument here holds a quote or ends in a backslash
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    CreatePipe(&outRead, &outWrite, &inheritable, 0);
+    CreatePipe(&errRead, &errWrite, &inheritable, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                               OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process = {};
+    std::string environment = variables.empty() ? std::string() : EnvironmentWith(variables);
+    Run run;
+    const BOOL started =
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
+                       environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    CloseHandle(input);
+    if (started) {
+        CloseHandle(process.hThread);
+        const DWORD start = GetTickCount();
+        for (;;) {
+            Drain(outRead, &run.out);
+            Drain(errRead, &run.err);
+            if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+                run.finished = true;
+                break;
+            }
+            if (GetTickCount() - start > kHostTimeoutMs) {
+                TerminateProcess(process.hProcess, 255);
+                WaitForSingleObject(process.hProcess, 5000);
+                break;
+            }
+        }
+        Drain(outRead, &run.out);
+        Drain(errRead, &run.err);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hProcess);
+    } else {
+        run.err = "cannot start " + command;
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
+    return run;
+}
+
+Run RunHost(const Arguments& arguments, const Variables& variables = {}) {
+    return RunProgram(HostPath(), arguments, variables);
+}
+
+DWORD Regsvr32(bool unregister) {
+    Run run = RunProgram("C:\\windows\\system32\\regsvr32.exe",
+                         unregister ? Arguments{"/s", "/u", wyx::DllPath()} : Arguments{"/s", wyx::DllPath()});
+    return run.finished ? run.exitCode : STILL_ACTIVE;
+}
+
+// The Unix path under which Wine keeps a Windows path.
+std::string UnixPath(const std::string& path) {
+    using ToUnix = char*(CDECL*)(const WCHAR*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unix = toUnix != nullptr ? toUnix(wide) : nullptr;
+    std::string result = unix != nullptr ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+DWORD LinkCount(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const BOOL known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return known ? information.nNumberOfLinks : 0;
+}
+
+// The directories beside Everything below root, in the order in which the
+// file system lists them: the De3Dodazi handler's categories.
+std::vector<std::string> CategoriesOf(const std::string& root) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((root + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
+            name != "Everything") {
+            names.push_back(name);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+const char kFolderItems[] =
+    "  Make Directory!  [id 1, bitmap, MakeDir]  \"Make a directory\"\n"
+    "  Remove Junk!  [id 2, bitmap, RemoveJunk]  \"Remove Junk \"\n";
+const char kFileItems[] =
+    "  RO!  [id 1, bitmap, ToggleReadonly]  \"Make file readonly\"\n"
+    "  RW!  [id 2, bitmap, ToggleReadonly]  \"Make file read/write\"\n";
+const char kDone[] = "= 0x00000000\n";
+
+// Registers the server with regsvr32 and maps .mp3 to Winamp.File for a
+// test's length; a folder of the test's own holds its items.
+class HostFixture : public testing::Test {
+protected:
+    HostFixture() : userHadWyx_(KeyExists("HKCU\\Software\\WYX")) {}
+    ~HostFixture() override {
+        Regsvr32(true);
+        DeleteKeyTree("HKCR\\.mp3");  // mp3_ then puts back what was there
+        if (!userHadWyx_) {
+            RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\WYX");  // only when it is empty
+        }
+    }
+    void SetUp() override {
+        ASSERT_EQ(0u, Regsvr32(false)) << "regsvr32 " << wyx::DllPath();
+        WriteText("HKCR\\.mp3", "", "Winamp.File");
+    }
+
+    // A song library: root\Everything holding the songs, four categories
+    // beside it and a playlist file, which is no category.
+    std::string Library(const std::vector<std::string>& songs) {
+        const std::string root = folder.Folder("Music");
+        for (const char* category : {"Rock", "Jazz", "Pop", "Soul"}) {
+            folder.Folder(std::string("Music\\") + category);
+        }
+        folder.File("Music\\list.m3u");
+        for (const std::string& song : songs) {
+            folder.File("Music\\Everything\\" + song, "song " + song);
+        }
+        return root;
+    }
+
+    bool userHadWyx_;
+    RemovedKey mp3_{"HKCR\\.mp3"};
+    TempFolder folder;
+};
+
+// ---- The menus, as printed
+
+struct MenuCase {
+    const char* name;
+    // Makes the items below folder; gives the host's arguments and the
+    // whole output expected of it.
+    void (*make)(HostFixture* fixture, const TempFolder& folder, Arguments* arguments, std::string* expected);
+};
+
+class HostMenu : public HostFixture, public testing::WithParamInterface<MenuCase> {
+public:
+    using HostFixture::Library;
+};
+
+const MenuCase kMenuCases[] = {
+    {"FolderBackground",
+     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string project = folder.Folder("Project");
+         *arguments = {"--background", project};
+         *expected = "  menu of the background of " + project + ":\n" + kFolderItems;
+     }},
+    {"Folder",
+     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string project = folder.Folder("Project");
+         *arguments = {project};
+         *expected = "  menu of " + project + ":\n" + kFolderItems;
+     }},
+    {"PlainFile",
+     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string notes = folder.File("notes.txt");
+         *arguments = {notes};
+         *expected = "  menu of " + notes + ":\n" + kFileItems;
+     }},
+    {"SongInEverything",
+     [](HostFixture* fixture, const TempFolder&, Arguments* arguments, std::string* expected) {
+         const std::string root = static_cast<HostMenu*>(fixture)->Library({"One.mp3", "Two.mp3"});
+         const std::string one = root + "\\Everything\\One.mp3";
+         *arguments = {one, root + "\\Everything\\Two.mp3"};
+         // Categories take 3, 4, ... in enumeration order, the submenu item
+         // the next; the first category shows at the top, the rest reversed.
+         const std::vector<std::string> categories = CategoriesOf(root);
+         std::vector<size_t> shown = {0};
+         for (size_t k = categories.size() - 1; k > 0; --k) {
+             shown.push_back(k);
+         }
+         *expected = "  menu of " + one + ":\n" + kFileItems + "  De3Dodazi >  [id " +
+                     std::to_string(3 + categories.size()) + ", De3Dodazi]  \"Assign MP3-category\"\n";
+         for (size_t k : shown) {
+             *expected += "      " + categories[k] + "  [id " + std::to_string(3 + k) +
+                          ", De3Dodazi]  \"Assign MP3-category\"\n";
+         }
+     }},
+    {"SongOutsideEverything",
+     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string song = folder.File("Music\\Rock\\Song.mp3");
+         folder.Folder("Music\\Jazz");
+         *arguments = {song};
+         *expected = "  (handler De3Dodazi of Winamp.File: Initialize = 0x80070057, not asked for items)\n"
+                     "  menu of " + song + ":\n" + kFileItems;
+     }},
+};
+
+TEST_P(HostMenu, PrintsEveryHandlersItemsWithIdsBitmapsOwnersAndHelpTexts) {
+    Arguments arguments;
+    std::string expected;
+    GetParam().make(this, folder, &arguments, &expected);
+    const Run run = RunHost(arguments);
+    ASSERT_TRUE(run.finished) << run;
+    EXPECT_EQ(0u, run.exitCode) << run;
+    EXPECT_EQ(expected, run.out) << run;
+    EXPECT_EQ("", run.err) << run;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostMenu, testing::ValuesIn(kMenuCases),
+                         [](const testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+
+// ---- The commands, judged on disk
+
+class HostCommand : public HostFixture {};
+
+TEST_F(HostCommand, ReadOnlyAndReadWriteChangeEverySelectedFileAndKeepOtherAttributes) {
+    const std::string plain = folder.File("a.txt");
+    const std::string hidden = folder.File("b.txt", "x", FILE_ATTRIBUTE_HIDDEN);
+    const DWORD kBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    struct Step {
+        const char* item;
+        const char* done;
+        DWORD plain;
+        DWORD hidden;
+    };
+    for (const Step& step : {Step{"RO!", "InvokeCommand(ToggleReadonly, offset 0) ", FILE_ATTRIBUTE_READONLY,
+                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+                             Step{"RO!", "InvokeCommand(ToggleReadonly, offset 0) ", FILE_ATTRIBUTE_READONLY,
+                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+                             Step{"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN},
+                             Step{"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN}}) {
+        SCOPED_TRACE(step.item);
+        const Run run = RunHost({"--invoke", step.item, "--yes", plain, hidden});
+        ASSERT_TRUE(run.finished) << run;
+        EXPECT_EQ(0u, run.exitCode) << run;
+        EXPECT_NE(std::string::npos, run.out.find(std::string(step.done) + kDone)) << run;
+        EXPECT_EQ(step.plain, Attributes(plain) & kBits);
+        EXPECT_EQ(step.hidden, Attributes(hidden) & kBits);
+    }
+}
+
+class HostRemoveJunk : public HostFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(HostRemoveJunk, SendsJunkToTheTrashAndLeavesTheRest) {
+    const bool background = GetParam();
+    const std::string project = folder.Folder("Project");
+    for (const char* name : {"obj\\Debug\\main.obj", "Project.ncb", "Project.sln", "readme.txt", "src\\main.cpp",
+                             "src\\server_i.c", "src\\Release\\app.exe"}) {
+        folder.File(std::string("Project\\") + name);
+    }
+    // The child's own trash, on the same volume as the project.
+    const std::string share = folder.Folder("share");
+    const std::string unixShare = UnixPath(share);
+    ASSERT_NE("", unixShare);
+    Arguments arguments = {"--invoke", "Remove Junk!", "--yes"};
+    if (background) {
+        arguments.push_back("--background");
+    }
+    arguments.push_back(project);
+
+    const Run run = RunHost(arguments, {{"XDG_DATA_HOME", unixShare}});
+    ASSERT_TRUE(run.finished) << run;
+    EXPECT_EQ(0u, run.exitCode) << run;
+    EXPECT_NE(std::string::npos, run.out.find(std::string("InvokeCommand(RemoveJunk, offset 0) ") + kDone)) << run;
+    EXPECT_EQ(3u, CountOf(run.out, "-> Yes\n")) << "one confirmation per junk item\n" << run;
+
+    const std::string trash = share + "\\Trash\\files";
+    for (const char* gone : {"obj", "Project.ncb", "src\\server_i.c"}) {
+        EXPECT_FALSE(Exists(project + "\\" + gone)) << gone;
+    }
+    for (const char* kept : {"Project.sln", "readme.txt", "src\\main.cpp", "src\\Release\\app.exe"}) {
+        EXPECT_TRUE(Exists(project + "\\" + kept)) << kept;
+    }
+    for (const char* trashed : {"obj\\Debug\\main.obj", "Project.ncb", "server_i.c"}) {
+        EXPECT_TRUE(Exists(trash + "\\" + trashed)) << trashed << " in " << trash;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostRemoveJunk, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FolderBackground" : "Folder";
+                         });
+
+TEST_F(HostCommand, CategoryLinksEverySongAndListsTheLinksThatExistAlready) {
+    const std::string root = Library({"One.mp3", "Two.mp3"});
+    const std::string one = root + "\\Everything\\One.mp3";
+    const std::string two = root + "\\Everything\\Two.mp3";
+
+    const Run first = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
+    ASSERT_TRUE(first.finished) << first;
+    EXPECT_EQ(0u, first.exitCode) << first;
+    EXPECT_EQ(std::string::npos, first.out.find("the dialog")) << first;
+    for (const std::string& song : {one, two}) {
+        const std::string link = root + "\\Rock\\" + song.substr(song.rfind('\\') + 1);
+        EXPECT_EQ(2u, LinkCount(link)) << link;
+        EXPECT_EQ(2u, LinkCount(song)) << song;
+    }
+    for (const char* other : {"Jazz", "Pop", "Soul"}) {
+        EXPECT_EQ(std::string(), CategoriesOf(root + "\\" + other).empty() ? "" : other);
+        EXPECT_FALSE(Exists(root + "\\" + other + "\\One.mp3")) << other;
+    }
+
+    const Run again = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
+    ASSERT_TRUE(again.finished) << again;
+    EXPECT_EQ(0u, again.exitCode) << again;
+    EXPECT_NE(std::string::npos, again.out.find("the dialog \"Error creating links\" shows: \n"
+                                                "      " + root + "\\Rock\\One.mp3\n"
+                                                "      " + root + "\\Rock\\Two.mp3\n"
+                                                "      -> OK\n"))
+        << again;
+    EXPECT_NE(std::string::npos, again.out.find(std::string("InvokeCommand(De3Dodazi, offset ")))
+        << again;
+    EXPECT_EQ(2u, LinkCount(one)) << "no further link";
+}
+
+class HostMakeDir : public HostFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(HostMakeDir, MakesTheNamedDirectoryAndReportsOneThatExists) {
+    const std::string work = folder.Folder("Work");
+    Arguments arguments = {"--invoke", "Make Directory!", "--yes", "--name", "Reports"};
+    if (GetParam()) {
+        arguments.push_back("--background");
+    }
+    arguments.push_back(work);
+
+    const Run made = RunHost(arguments);
+    ASSERT_TRUE(made.finished) << made;
+    EXPECT_EQ(0u, made.exitCode) << made;
+    EXPECT_NE(std::string::npos, made.out.find("the dialog \"Make a new directory\" shows: New Directory:\n"
+                                               "      typed \"Reports\"\n"
+                                               "      -> OK\n"))
+        << made;
+    EXPECT_NE(std::string::npos, made.out.find(std::string("InvokeCommand(MakeDir, offset 0) ") + kDone)) << made;
+    EXPECT_TRUE(Attributes(work + "\\Reports") != INVALID_FILE_ATTRIBUTES &&
+                (Attributes(work + "\\Reports") & FILE_ATTRIBUTE_DIRECTORY))
+        << made;
+    EXPECT_EQ(1u, CountOf(made.out, "the dialog")) << "no message box after success\n" << made;
+
+    const Run again = RunHost(arguments);
+    ASSERT_TRUE(again.finished) << again;
+    EXPECT_EQ(0u, again.exitCode) << again;
+    EXPECT_NE(std::string::npos,
+              again.out.find("the dialog \"MakeDir\" shows: Error creating directory [" + work + "\\Reports]\n"))
+        << again;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostMakeDir, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FolderBackground" : "Folder";
+                         });
+
+// ---- Errors: one line on stderr and exit code 1; a bad option: the usage and 2
+
+// Exit code 1, nothing invoked, and exactly one line on stderr holding what.
+void ExpectOneErrorLine(const Run& run, const std::string& what) {
+    ASSERT_TRUE(run.finished) << run;
+    EXPECT_EQ(1u, run.exitCode) << run;
+    EXPECT_EQ(1u, CountOf(run.err, "\n")) << run;
+    EXPECT_EQ(0u, run.err.rfind("wyx_host: ", 0)) << run;
+    EXPECT_NE(std::string::npos, run.err.find(what)) << run;
+    EXPECT_EQ(std::string::npos, run.out.find("InvokeCommand")) << run;
+}
+
+class HostErrors : public HostFixture {};
+
+TEST_F(HostErrors, PathThatDoesNotExist) {
+    const std::string missing = folder / "missing";
+    const std::string notes = folder.File("notes.txt");
+    for (const Arguments& arguments : {Arguments{missing}, Arguments{"--background", missing},
+                                       Arguments{notes, missing}, Arguments{"--invoke", "RO!", missing}}) {
+        SCOPED_TRACE(arguments.back());
+        ExpectOneErrorLine(RunHost(arguments), missing);
+    }
+    EXPECT_EQ(0u, Attributes(notes) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(HostErrors, BackgroundOfAFile) {
+    const std::string notes = folder.File("notes.txt");
+    ExpectOneErrorLine(RunHost({"--background", notes}), notes);
+}
+
+TEST_F(HostErrors, InvokeTextNotInTheMenu) {
+    const std::string root = Library({"One.mp3"});
+    const std::string one = root + "\\Everything\\One.mp3";
+    // The submenu itself, a submenu item without its submenu, an item of
+    // no category, a text cut short, another handler's item.
+    for (const char* text : {"De3Dodazi", "Rock", "De3Dodazi/Classical", "RO", "Remove Junk!", "De3Dodazi/"}) {
+        SCOPED_TRACE(text);
+        const Run run = RunHost({"--invoke", text, "--yes", one});
+        ExpectOneErrorLine(run, std::string("\"") + text + "\"");
+        EXPECT_EQ(0u, run.out.find("  menu of " + one + ":\n")) << "the menu is printed first\n" << run;
+    }
+    for (const char* category : {"Rock", "Jazz", "Pop", "Soul"}) {
+        EXPECT_FALSE(Exists(root + "\\" + category + "\\One.mp3")) << category;
+    }
+    EXPECT_EQ(0u, Attributes(one) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(HostErrors, FileTypeWhoseHandlerKeyIsEmpty) {
+    const std::string notes = folder.File("notes.txt");
+    RemovedKey toggle("HKCR\\*\\ShellEx\\ContextMenuHandlers\\ToggleReadonly");
+    ASSERT_TRUE(toggle.existed());
+    ExpectOneErrorLine(RunHost({"--invoke", "RO!", notes}), notes);
+    EXPECT_EQ(0u, Attributes(notes) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(HostErrors, NoHandlerAfterUnregistering) {
+    const std::string project = folder.Folder("Project");
+    const std::string notes = folder.File("notes.txt");
+    const std::string song = Library({"One.mp3"}) + "\\Everything\\One.mp3";
+    ASSERT_EQ(0u, Regsvr32(true));
+    for (const Arguments& arguments : {Arguments{"--background", project}, Arguments{project}, Arguments{notes},
+                                       Arguments{song}}) {
+        SCOPED_TRACE(arguments.back());
+        ExpectOneErrorLine(RunHost(arguments), "no context-menu handler is registered");
+    }
+}
+
+TEST_F(HostErrors, BadOptionGivesTheUsage) {
+    const std::string notes = folder.File("notes.txt");
+    for (const Arguments& arguments :
+         {Arguments{"--bogus", notes}, Arguments{notes, "--invoke"}, Arguments{notes, "--name"},
+          Arguments{"--yes"}, Arguments{}, Arguments{"--background", notes, notes}}) {
+        std::string shown;
+        for (const std::string& argument : arguments) {
+            shown += " " + argument;
+        }
+        SCOPED_TRACE(shown);
+        const Run run = RunHost(arguments);
+        ASSERT_TRUE(run.finished) << run;
+        EXPECT_EQ(2u, run.exitCode) << run;
+        EXPECT_NE(std::string::npos, run.err.find("usage: wyx_host ")) << run;
+        EXPECT_EQ("", run.out) << run;
+    }
+}
+
+}  // namespace
