@@ -57,7 +57,11 @@ std::vector<double> LoadRounds(const std::string& path, REFCLSID clsid, int roun
     return times;
 }
 
-bool RegisterNullHandler(const std::string& path) {
+// Registered as the DLL's own scripts register it: by the short form of its path.
+bool RegisterNullHandler(const std::string& longPath) {
+    char shortPath[MAX_PATH] = {};
+    DWORD length = GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH);
+    const std::string path = length > 0 && length < MAX_PATH ? std::string(shortPath) : longPath;
     HKEY key = nullptr;
     std::string server = std::string(kNullHandlerKey) + "\\InprocServer32";
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, server.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
