@@ -30,14 +30,14 @@ std::string HostPath() {
 }
 
 // What one run of a child process printed, and how it ended.
-struct Run {
+struct ProgramRun {
     bool finished = false;  // false: killed after the timeout
     DWORD exitCode = STILL_ACTIVE;
     std::string out;  // line ends as "\n"
     std::string err;
 };
 
-std::ostream& operator<<(std::ostream& stream, const Run& run) {
+std::ostream& operator<<(std::ostream& stream, const ProgramRun& run) {
     return stream << "exit " << run.exitCode << (run.finished ? "" : " (timed out)") << "\n--- stdout\n"
                   << run.out << "--- stderr\n"
                   << run.err << "---";
@@ -84,7 +84,7 @@ std::string EnvironmentWith(const Variables& variables) {
 
 // Runs a program with its output and errors in pipes of their own, reading
 // both while it runs; kills it when it takes longer than the timeout.
-Run RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {}) {
+ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {}) {
     std::string command = "\"" + program + "\"";
     for (const std::string& argument : arguments) {
         command += " \"" + argument + "\"";  // no argument here holds a quote or ends in a backslash
@@ -106,7 +106,7 @@ Run RunProgram(const std::string& program, const Arguments& arguments, const Var
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process = {};
     std::string environment = variables.empty() ? std::string() : EnvironmentWith(variables);
-    Run run;
+    ProgramRun run;
     const BOOL started =
         CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
                        environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
@@ -143,12 +143,12 @@ Run RunProgram(const std::string& program, const Arguments& arguments, const Var
     return run;
 }
 
-Run RunHost(const Arguments& arguments, const Variables& variables = {}) {
+ProgramRun RunHost(const Arguments& arguments, const Variables& variables = {}) {
     return RunProgram(HostPath(), arguments, variables);
 }
 
 DWORD Regsvr32(bool unregister) {
-    Run run = RunProgram("C:\\windows\\system32\\regsvr32.exe",
+    ProgramRun run = RunProgram("C:\\windows\\system32\\regsvr32.exe",
                          unregister ? Arguments{"/s", "/u", wyx::DllPath()} : Arguments{"/s", wyx::DllPath()});
     return run.finished ? run.exitCode : STILL_ACTIVE;
 }
@@ -213,6 +213,29 @@ const char kFileItems[] =
     "  RW!  [id 2, bitmap, ToggleReadonly]  \"Make file read/write\"\n";
 const char kDone[] = "= 0x00000000\n";
 
+// A song library below folder: Music\Everything holding the songs, four
+// categories beside it and a playlist file, which is no category.  Gives
+// the library's root.
+std::string Library(const TempFolder& folder, const std::vector<std::string>& songs) {
+    const std::string root = folder.Folder("Music");
+    for (const char* category : {"Rock", "Jazz", "Pop", "Soul"}) {
+        folder.Folder(std::string("Music\\") + category);
+    }
+    folder.File("Music\\list.m3u");
+    for (const std::string& song : songs) {
+        folder.File("Music\\Everything\\" + song, "song " + song);
+    }
+    return root;
+}
+
+std::string Joined(const Arguments& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += " " + argument;
+    }
+    return text;
+}
+
 // Registers the server with regsvr32 and maps .mp3 to Winamp.File for a
 // test's length; a folder of the test's own holds its items.
 class HostFixture : public testing::Test {
@@ -230,20 +253,6 @@ protected:
         WriteText("HKCR\\.mp3", "", "Winamp.File");
     }
 
-    // A song library: root\Everything holding the songs, four categories
-    // beside it and a playlist file, which is no category.
-    std::string Library(const std::vector<std::string>& songs) {
-        const std::string root = folder.Folder("Music");
-        for (const char* category : {"Rock", "Jazz", "Pop", "Soul"}) {
-            folder.Folder(std::string("Music\\") + category);
-        }
-        folder.File("Music\\list.m3u");
-        for (const std::string& song : songs) {
-            folder.File("Music\\Everything\\" + song, "song " + song);
-        }
-        return root;
-    }
-
     bool userHadWyx_;
     RemovedKey mp3_{"HKCR\\.mp3"};
     TempFolder folder;
@@ -255,43 +264,46 @@ struct MenuCase {
     const char* name;
     // Makes the items below folder; gives the host's arguments and the
     // whole output expected of it.
-    void (*make)(HostFixture* fixture, const TempFolder& folder, Arguments* arguments, std::string* expected);
+    void (*make)(const TempFolder& folder, Arguments* arguments, std::string* expected);
 };
 
-class HostMenu : public HostFixture, public testing::WithParamInterface<MenuCase> {
-public:
-    using HostFixture::Library;
-};
+void PrintTo(const MenuCase& menuCase, std::ostream* stream) { *stream << menuCase.name; }
+
+class HostMenu : public HostFixture, public testing::WithParamInterface<MenuCase> {};
 
 const MenuCase kMenuCases[] = {
     {"FolderBackground",
-     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
          const std::string project = folder.Folder("Project");
          *arguments = {"--background", project};
          *expected = "  menu of the background of " + project + ":\n" + kFolderItems;
      }},
     {"Folder",
-     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
          const std::string project = folder.Folder("Project");
          *arguments = {project};
          *expected = "  menu of " + project + ":\n" + kFolderItems;
      }},
     {"PlainFile",
-     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
          const std::string notes = folder.File("notes.txt");
          *arguments = {notes};
          *expected = "  menu of " + notes + ":\n" + kFileItems;
      }},
     {"SongInEverything",
-     [](HostFixture* fixture, const TempFolder&, Arguments* arguments, std::string* expected) {
-         const std::string root = static_cast<HostMenu*>(fixture)->Library({"One.mp3", "Two.mp3"});
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
          const std::string one = root + "\\Everything\\One.mp3";
          *arguments = {one, root + "\\Everything\\Two.mp3"};
          // Categories take 3, 4, ... in enumeration order, the submenu item
          // the next; the first category shows at the top, the rest reversed.
          const std::vector<std::string> categories = CategoriesOf(root);
+         if (categories.empty()) {
+             *expected = "(no category found below " + root + ")";
+             return;
+         }
          std::vector<size_t> shown = {0};
-         for (size_t k = categories.size() - 1; k > 0; --k) {
+         for (size_t k = categories.size(); --k > 0;) {
              shown.push_back(k);
          }
          *expected = "  menu of " + one + ":\n" + kFileItems + "  De3Dodazi >  [id " +
@@ -302,7 +314,7 @@ const MenuCase kMenuCases[] = {
          }
      }},
     {"SongOutsideEverything",
-     [](HostFixture*, const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
          const std::string song = folder.File("Music\\Rock\\Song.mp3");
          folder.Folder("Music\\Jazz");
          *arguments = {song};
@@ -314,8 +326,8 @@ const MenuCase kMenuCases[] = {
 TEST_P(HostMenu, PrintsEveryHandlersItemsWithIdsBitmapsOwnersAndHelpTexts) {
     Arguments arguments;
     std::string expected;
-    GetParam().make(this, folder, &arguments, &expected);
-    const Run run = RunHost(arguments);
+    GetParam().make(folder, &arguments, &expected);
+    const ProgramRun run = RunHost(arguments);
     ASSERT_TRUE(run.finished) << run;
     EXPECT_EQ(0u, run.exitCode) << run;
     EXPECT_EQ(expected, run.out) << run;
@@ -331,22 +343,25 @@ class HostCommand : public HostFixture {};
 
 TEST_F(HostCommand, ReadOnlyAndReadWriteChangeEverySelectedFileAndKeepOtherAttributes) {
     const std::string plain = folder.File("a.txt");
-    const std::string hidden = folder.File("b.txt", "x", FILE_ATTRIBUTE_HIDDEN);
+    const std::string hidden = folder.File("b.txt", "x", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     const DWORD kBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
     struct Step {
         const char* item;
         const char* done;
-        DWORD plain;
-        DWORD hidden;
+        DWORD plain;   // the bits of a.txt afterwards
+        DWORD hidden;  // and of b.txt
     };
-    for (const Step& step : {Step{"RO!", "InvokeCommand(ToggleReadonly, offset 0) ", FILE_ATTRIBUTE_READONLY,
-                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
-                             Step{"RO!", "InvokeCommand(ToggleReadonly, offset 0) ", FILE_ATTRIBUTE_READONLY,
-                                  FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
-                             Step{"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN},
-                             Step{"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN}}) {
+    const Step kSteps[] = {
+        // b.txt is read-only already: only a.txt changes.
+        {"RO!", "InvokeCommand(ToggleReadonly, offset 0) ", FILE_ATTRIBUTE_READONLY,
+         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+        {"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN},
+        // Nothing left to clear: nothing changes, and the command still succeeds.
+        {"RW!", "InvokeCommand(ToggleReadonly, offset 1) ", 0, FILE_ATTRIBUTE_HIDDEN},
+    };
+    for (const Step& step : kSteps) {
         SCOPED_TRACE(step.item);
-        const Run run = RunHost({"--invoke", step.item, "--yes", plain, hidden});
+        const ProgramRun run = RunHost({"--invoke", step.item, "--yes", plain, hidden});
         ASSERT_TRUE(run.finished) << run;
         EXPECT_EQ(0u, run.exitCode) << run;
         EXPECT_NE(std::string::npos, run.out.find(std::string(step.done) + kDone)) << run;
@@ -374,7 +389,7 @@ TEST_P(HostRemoveJunk, SendsJunkToTheTrashAndLeavesTheRest) {
     }
     arguments.push_back(project);
 
-    const Run run = RunHost(arguments, {{"XDG_DATA_HOME", unixShare}});
+    const ProgramRun run = RunHost(arguments, {{"XDG_DATA_HOME", unixShare}});
     ASSERT_TRUE(run.finished) << run;
     EXPECT_EQ(0u, run.exitCode) << run;
     EXPECT_NE(std::string::npos, run.out.find(std::string("InvokeCommand(RemoveJunk, offset 0) ") + kDone)) << run;
@@ -398,25 +413,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HostRemoveJunk, testing::Bool(),
                          });
 
 TEST_F(HostCommand, CategoryLinksEverySongAndListsTheLinksThatExistAlready) {
-    const std::string root = Library({"One.mp3", "Two.mp3"});
+    const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
     const std::string one = root + "\\Everything\\One.mp3";
     const std::string two = root + "\\Everything\\Two.mp3";
 
-    const Run first = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
+    const ProgramRun first = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
     ASSERT_TRUE(first.finished) << first;
     EXPECT_EQ(0u, first.exitCode) << first;
     EXPECT_EQ(std::string::npos, first.out.find("the dialog")) << first;
+    // Rock's command offset is its place in the category list.
+    const std::vector<std::string> categories = CategoriesOf(root);
+    const size_t rock = std::find(categories.begin(), categories.end(), "Rock") - categories.begin();
+    const std::string invoked = "InvokeCommand(De3Dodazi, offset " + std::to_string(rock) + ") " + kDone;
+    EXPECT_NE(std::string::npos, first.out.find(invoked)) << first;
     for (const std::string& song : {one, two}) {
         const std::string link = root + "\\Rock\\" + song.substr(song.rfind('\\') + 1);
         EXPECT_EQ(2u, LinkCount(link)) << link;
         EXPECT_EQ(2u, LinkCount(song)) << song;
     }
     for (const char* other : {"Jazz", "Pop", "Soul"}) {
-        EXPECT_EQ(std::string(), CategoriesOf(root + "\\" + other).empty() ? "" : other);
         EXPECT_FALSE(Exists(root + "\\" + other + "\\One.mp3")) << other;
+        EXPECT_FALSE(Exists(root + "\\" + other + "\\Two.mp3")) << other;
     }
 
-    const Run again = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
+    const ProgramRun again = RunHost({"--invoke", "De3Dodazi/Rock", "--yes", one, two});
     ASSERT_TRUE(again.finished) << again;
     EXPECT_EQ(0u, again.exitCode) << again;
     EXPECT_NE(std::string::npos, again.out.find("the dialog \"Error creating links\" shows: \n"
@@ -424,8 +444,7 @@ TEST_F(HostCommand, CategoryLinksEverySongAndListsTheLinksThatExistAlready) {
                                                 "      " + root + "\\Rock\\Two.mp3\n"
                                                 "      -> OK\n"))
         << again;
-    EXPECT_NE(std::string::npos, again.out.find(std::string("InvokeCommand(De3Dodazi, offset ")))
-        << again;
+    EXPECT_NE(std::string::npos, again.out.find(invoked)) << again;
     EXPECT_EQ(2u, LinkCount(one)) << "no further link";
 }
 
@@ -439,7 +458,7 @@ TEST_P(HostMakeDir, MakesTheNamedDirectoryAndReportsOneThatExists) {
     }
     arguments.push_back(work);
 
-    const Run made = RunHost(arguments);
+    const ProgramRun made = RunHost(arguments);
     ASSERT_TRUE(made.finished) << made;
     EXPECT_EQ(0u, made.exitCode) << made;
     EXPECT_NE(std::string::npos, made.out.find("the dialog \"Make a new directory\" shows: New Directory:\n"
@@ -452,7 +471,7 @@ TEST_P(HostMakeDir, MakesTheNamedDirectoryAndReportsOneThatExists) {
         << made;
     EXPECT_EQ(1u, CountOf(made.out, "the dialog")) << "no message box after success\n" << made;
 
-    const Run again = RunHost(arguments);
+    const ProgramRun again = RunHost(arguments);
     ASSERT_TRUE(again.finished) << again;
     EXPECT_EQ(0u, again.exitCode) << again;
     EXPECT_NE(std::string::npos,
@@ -468,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HostMakeDir, testing::Bool(),
 // ---- Errors: one line on stderr and exit code 1; a bad option: the usage and 2
 
 // Exit code 1, nothing invoked, and exactly one line on stderr holding what.
-void ExpectOneErrorLine(const Run& run, const std::string& what) {
+void ExpectOneErrorLine(const ProgramRun& run, const std::string& what) {
     ASSERT_TRUE(run.finished) << run;
     EXPECT_EQ(1u, run.exitCode) << run;
     EXPECT_EQ(1u, CountOf(run.err, "\n")) << run;
@@ -484,7 +503,7 @@ TEST_F(HostErrors, PathThatDoesNotExist) {
     const std::string notes = folder.File("notes.txt");
     for (const Arguments& arguments : {Arguments{missing}, Arguments{"--background", missing},
                                        Arguments{notes, missing}, Arguments{"--invoke", "RO!", missing}}) {
-        SCOPED_TRACE(arguments.back());
+        SCOPED_TRACE(Joined(arguments));
         ExpectOneErrorLine(RunHost(arguments), missing);
     }
     EXPECT_EQ(0u, Attributes(notes) & FILE_ATTRIBUTE_READONLY);
@@ -496,13 +515,13 @@ TEST_F(HostErrors, BackgroundOfAFile) {
 }
 
 TEST_F(HostErrors, InvokeTextNotInTheMenu) {
-    const std::string root = Library({"One.mp3"});
+    const std::string root = Library(folder, {"One.mp3"});
     const std::string one = root + "\\Everything\\One.mp3";
     // The submenu itself, a submenu item without its submenu, an item of
     // no category, a text cut short, another handler's item.
     for (const char* text : {"De3Dodazi", "Rock", "De3Dodazi/Classical", "RO", "Remove Junk!", "De3Dodazi/"}) {
         SCOPED_TRACE(text);
-        const Run run = RunHost({"--invoke", text, "--yes", one});
+        const ProgramRun run = RunHost({"--invoke", text, "--yes", one});
         ExpectOneErrorLine(run, std::string("\"") + text + "\"");
         EXPECT_EQ(0u, run.out.find("  menu of " + one + ":\n")) << "the menu is printed first\n" << run;
     }
@@ -523,11 +542,11 @@ TEST_F(HostErrors, FileTypeWhoseHandlerKeyIsEmpty) {
 TEST_F(HostErrors, NoHandlerAfterUnregistering) {
     const std::string project = folder.Folder("Project");
     const std::string notes = folder.File("notes.txt");
-    const std::string song = Library({"One.mp3"}) + "\\Everything\\One.mp3";
+    const std::string song = Library(folder, {"One.mp3"}) + "\\Everything\\One.mp3";
     ASSERT_EQ(0u, Regsvr32(true));
     for (const Arguments& arguments : {Arguments{"--background", project}, Arguments{project}, Arguments{notes},
                                        Arguments{song}}) {
-        SCOPED_TRACE(arguments.back());
+        SCOPED_TRACE(Joined(arguments));
         ExpectOneErrorLine(RunHost(arguments), "no context-menu handler is registered");
     }
 }
@@ -537,12 +556,8 @@ TEST_F(HostErrors, BadOptionGivesTheUsage) {
     for (const Arguments& arguments :
          {Arguments{"--bogus", notes}, Arguments{notes, "--invoke"}, Arguments{notes, "--name"},
           Arguments{"--yes"}, Arguments{}, Arguments{"--background", notes, notes}}) {
-        std::string shown;
-        for (const std::string& argument : arguments) {
-            shown += " " + argument;
-        }
-        SCOPED_TRACE(shown);
-        const Run run = RunHost(arguments);
+        SCOPED_TRACE(Joined(arguments));
+        const ProgramRun run = RunHost(arguments);
         ASSERT_TRUE(run.finished) << run;
         EXPECT_EQ(2u, run.exitCode) << run;
         EXPECT_NE(std::string::npos, run.err.find("usage: wyx_host ")) << run;
