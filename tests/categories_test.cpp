@@ -16,6 +16,7 @@
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/help_texts.h"
 #include "support/menus.h"
 #include "support/shell_items.h"
 #include "support/temp_folder.h"
@@ -543,17 +544,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Help texts.
 
-struct HelpCase {
-    const char* name;
-    UINT_PTR offset;
-    UINT flags;
-    UINT cchMax;
-    HRESULT expected;
-    const char* text;  // what the buffer holds afterwards, for S_OK
-};
-
-void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
-
 class HelpTexts : public Categories, public testing::WithParamInterface<HelpCase> {};
 
 TEST_P(HelpTexts, AreTheSameForEveryOffsetAndCutToCchMax) {
@@ -563,23 +553,7 @@ TEST_P(HelpTexts, AreTheSameForEveryOffsetAndCutToCchMax) {
     Menu shell = PopupWith({});
     ASSERT_EQ(HRESULT(3), menu->QueryContextMenu(shell.get(), 0, kFirst, kFirst + 10, CMF_NORMAL));
 
-    const bool wide = (c.flags & GCS_UNICODE) != 0;
-    char buffer[128];
-    std::memset(buffer, 0x5A, sizeof buffer);
-    EXPECT_EQ(c.expected, menu->GetCommandString(c.offset, c.flags, nullptr, buffer, c.cchMax));
-    size_t written = 0;
-    if (c.expected == S_OK) {
-        if (wide) {
-            EXPECT_EQ(std::wstring(c.text, c.text + std::strlen(c.text)),
-                      std::wstring(reinterpret_cast<const WCHAR*>(buffer)));
-        } else {
-            EXPECT_STREQ(c.text, buffer);
-        }
-        written = (std::strlen(c.text) + 1) * (wide ? sizeof(WCHAR) : 1);
-    }
-    for (size_t i = written; i < sizeof buffer; ++i) {
-        ASSERT_EQ(0x5A, static_cast<unsigned char>(buffer[i])) << "byte " << i << " was written";
-    }
+    ExpectHelpText(menu.Get(), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,6 +18,7 @@
 
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/help_texts.h"
 #include "support/make_dir_driver.h"
 #include "support/menus.h"
 #include "support/shell_items.h"
@@ -487,38 +488,11 @@ INSTANTIATE_TEST_SUITE_P(MakeDirHandler, MakeDirMenu,
                              return std::string(info.param.name);
                          });
 
-struct HelpCase {
-    const char* name;
-    UINT offset;
-    UINT flags;
-    UINT cchMax;
-    HRESULT expected;
-    const char* text;  // what the buffer holds afterwards, for S_OK
-};
-
-void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
-
 class MakeDirHelp : public MakeDir, public testing::WithParamInterface<HelpCase> {};
 
 TEST_P(MakeDirHelp, IsCopiedWithinCchMax) {
     const HelpCase& c = GetParam();
-    const bool wide = (c.flags & GCS_UNICODE) != 0;
-    char buffer[128];
-    std::memset(buffer, 0x5A, sizeof buffer);
-    EXPECT_EQ(c.expected, menu->GetCommandString(c.offset, c.flags, nullptr, buffer, c.cchMax));
-    size_t written = 0;
-    if (c.expected == S_OK) {
-        if (wide) {
-            EXPECT_EQ(std::wstring(c.text, c.text + std::strlen(c.text)),
-                      std::wstring(reinterpret_cast<const WCHAR*>(buffer)));
-        } else {
-            EXPECT_STREQ(c.text, buffer);
-        }
-        written = (std::strlen(c.text) + 1) * (wide ? sizeof(WCHAR) : 1);
-    }
-    for (size_t i = written; i < sizeof buffer; ++i) {
-        ASSERT_EQ(0x5A, static_cast<unsigned char>(buffer[i])) << "byte " << i << " was written";
-    }
+    ExpectHelpText(menu.Get(), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
