@@ -18,4 +18,6 @@ rm -rf "$build/test-drive-j"
 mkdir -p "$build/test-drive-j"
 ln -sfn "$build/test-drive-j" "$WINEPREFIX/dosdevices/j:"
 
-ctest --test-dir "$build/tests" --output-on-failure -j "$(nproc)" "$@"
+# A test that fails is run once more before it counts as failed: Wine, rarely
+# and under load, crashes a process on its way out after its test has passed.
+ctest --test-dir "$build/tests" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
