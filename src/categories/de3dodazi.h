@@ -17,15 +17,7 @@ class CDE3Dodazi : public ContextMenuHandler<CDE3Dodazi, IDE3Dodazi> {
 public:
     CDE3Dodazi();
 
-    // IShellExtInit
-    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override;
-
-    // IContextMenu
-    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
-                                  UINT flags) override;
-    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;
-    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,
-                                  UINT cchMax) override;
+    WYX_CONTEXT_MENU_HANDLER_METHODS
 
     // Appends the categories beside the directory that holds the selection;
     // false when the category root cannot be enumerated.

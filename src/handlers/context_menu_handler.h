@@ -10,6 +10,16 @@
 #include "server/com_object.h"
 #include "server/server_module.h"
 
+// Declares, in a handler class, the IShellExtInit and IContextMenu methods
+// that every handler implements.
+#define WYX_CONTEXT_MENU_HANDLER_METHODS                                                           \
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override; \
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,          \
+                                  UINT flags) override;                                             \
+    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;                           \
+    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,           \
+                                  UINT cchMax) override;
+
 template <class T, class Dual>
 class ContextMenuHandler : public Dual, public IShellExtInit, public IContextMenu {
 public:

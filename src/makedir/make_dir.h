@@ -13,15 +13,7 @@ class CMakeDir : public ContextMenuHandler<CMakeDir, IMakeDir> {
 public:
     CMakeDir();
 
-    // IShellExtInit
-    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override;
-
-    // IContextMenu
-    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
-                                  UINT flags) override;
-    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;
-    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,
-                                  UINT cchMax) override;
+    WYX_CONTEXT_MENU_HANDLER_METHODS
 
 private:
     char folder_[MAX_PATH] = {};

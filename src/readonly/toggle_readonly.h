@@ -16,15 +16,7 @@ class CToggleReadonly : public ContextMenuHandler<CToggleReadonly, IToggleReadon
 public:
     CToggleReadonly();
 
-    // IShellExtInit
-    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY progId) override;
-
-    // IContextMenu
-    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
-                                  UINT flags) override;
-    STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invocation) override;
-    STDMETHODIMP GetCommandString(UINT_PTR idCmd, UINT flags, UINT* reserved, CHAR* name,
-                                  UINT cchMax) override;
+    WYX_CONTEXT_MENU_HANDLER_METHODS
 
     static void MakeReadonly(const char* path);
     static void MakeReadWrite(const char* path);
