@@ -1,4 +1,5 @@
 #include "support/dialog_driver.h"
+#include "support/own_dialogs.h"
 
 #include <commctrl.h>
 
@@ -18,12 +19,7 @@ struct Search {
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 ||
-        !IsWindowVisible(window)) {
+    if (!IsOwnVisibleDialog(window)) {
         return TRUE;
     }
     char caption[256] = {};

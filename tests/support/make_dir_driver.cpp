@@ -1,4 +1,5 @@
 #include "support/make_dir_driver.h"
+#include "support/own_dialogs.h"
 
 #include <algorithm>
 
@@ -59,12 +60,7 @@ HWND FocusWhenActive(HWND dialog) {
 bool Shown(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM list) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && lstrcmpA(className, "#32770") == 0 &&
-        IsWindowVisible(window)) {
+    if (IsOwnVisibleDialog(window)) {
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     }
     return TRUE;

@@ -1,4 +1,5 @@
 #include "support/shell_confirmations.h"
+#include "support/own_dialogs.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ void ShellConfirmations::Watch() {
 
 BOOL CALLBACK ShellConfirmations::VisitWindow(HWND window, LPARAM self) {
     auto* me = reinterpret_cast<ShellConfirmations*>(self);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process != GetCurrentProcessId() || lstrcmpA(className, "#32770") != 0 ||
-        !IsWindowVisible(window)) {
+    if (!IsOwnVisibleDialog(window)) {
         return TRUE;
     }
     HWND button = GetDlgItem(window, me->answer_);
