@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
@@ -38,16 +39,17 @@ Names Sorted(Names names) {
 // The names in a directory, in the order in which the file system lists them.
 Names Listing(const std::string& directory) {
     Names names;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(Wide(directory + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return names;
     }
     do {
-        if (std::strcmp(entry.cFileName, ".") != 0 && std::strcmp(entry.cFileName, "..") != 0) {
-            names.push_back(entry.cFileName);
+        const std::string name = Utf8(entry.cFileName);
+        if (name != "." && name != "..") {
+            names.push_back(name);
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
     return names;
 }
@@ -64,7 +66,7 @@ Names InListingOrder(const std::string& directory, const Names& names) {
 }
 
 bool FileInformation(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
@@ -89,7 +91,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 std::string Contents(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return "<missing>";
     }
@@ -102,10 +104,7 @@ std::string Contents(const std::string& path) {
 
 // Whether anything exists at path, however long it is.
 bool ExistsAtAnyLength(const std::string& path) {
-    std::wstring wide(path.size() + 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-    wide.resize(path.size());
-    return GetFileAttributesW((L"\\\\?\\" + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW((L"\\\\?\\" + Wide(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 struct Invocation {
@@ -407,10 +406,12 @@ TEST_F(Categories, PathsAtTheLengthLimit) {
     library.Folder("Everything");
     TempFolder::MakeFile(longest, "longest");
     const std::string b = library.File("Everything\\B.mp3");
-    // A name in the drop list longer than that: its first 259 characters are
-    // taken, which name no file.
+    // A name in the drop list longer than that is never cut to the file
+    // named by its first 259 characters: it cannot be read and is left out.
     const std::string overlong = everything + std::string(300 - everything.size(), 'q');
-    const std::string cutName = overlong.substr(everything.size(), MAX_PATH - 1 - everything.size());
+    const std::string cut = overlong.substr(0, MAX_PATH - 1);
+    const std::string cutName = cut.substr(everything.size());
+    TempFolder::MakeFile(cut, "not chosen");
     // As long as "Everything", and one character longer.
     Folders({"Electronic", "Electronica"});
     ASSERT_EQ(S_OK, InitializeWith({longest, b, overlong}));
@@ -421,8 +422,9 @@ TEST_F(Categories, PathsAtTheLengthLimit) {
     ASSERT_EQ(size_t(MAX_PATH - 1), longLink.size());
     EXPECT_TRUE(SameFile(longest, longLink));
     EXPECT_TRUE(SameFile(b, library / "Electronic\\B.mp3"));
-    ASSERT_EQ(1u, fits.dialogs.size());
-    EXPECT_EQ(Names({library / "Electronic\\" + cutName}), fits.dialogs[0].rows);
+    EXPECT_FALSE(ExistsAtAnyLength(library / "Electronic\\" + cutName))
+        << "the file of the cut name was not chosen";
+    EXPECT_EQ(0u, fits.dialogs.size());
 
     Invocation passes = Invoke(OffsetOf("Electronica"));
     EXPECT_EQ(S_OK, passes.result);
@@ -430,7 +432,7 @@ TEST_F(Categories, PathsAtTheLengthLimit) {
     ASSERT_EQ(size_t(MAX_PATH), tooLong.size());
     EXPECT_TRUE(SameFile(b, library / "Electronica\\B.mp3"));
     ASSERT_EQ(1u, passes.dialogs.size());
-    EXPECT_EQ(Names({tooLong, library / "Electronica\\" + cutName}), passes.dialogs[0].rows)
+    EXPECT_EQ(Names({tooLong}), passes.dialogs[0].rows)
         << "a link path past MAX_PATH is a failed link";
     EXPECT_FALSE(ExistsAtAnyLength(tooLong));
 }

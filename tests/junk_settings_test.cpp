@@ -52,7 +52,7 @@ struct SettingsCase {
     Patterns expectedFiles;
 };
 
-// 259 characters fit the 260-byte buffer with their terminating zero.
+// Values of any length are read whole: 259 characters, 260, and far more.
 const std::string kLongItem(255, 'x');
 const std::string k259 = kLongItem + ";*.c";
 const std::string k260 = kLongItem + ";*.cc";
@@ -76,8 +76,10 @@ TEST(JunkSettings, ValuesBecomeTheListsOrBothStayEmpty) {
          {kLongItem, "*.c"}},
         {"Directories of 259 characters", Text(k259), Text(kDefaultFiles), {kLongItem, "*.c"},
          defaultFiles},
-        {"Files of 260 characters", Text(kDefaultDirectories), Text(k260), {}, {}},
-        {"Directories of 260 characters", Text(k260), Text(kDefaultFiles), {}, {}},
+        {"Files of 260 characters", Text(kDefaultDirectories), Text(k260), defaultDirectories,
+         {kLongItem, "*.cc"}},
+        {"Directories of 260 characters", Text(k260), Text(kDefaultFiles), {kLongItem, "*.cc"},
+         defaultFiles},
         {"Files missing", Text(kDefaultDirectories), Missing(), {}, {}},
         {"Directories missing", Missing(), Text(kDefaultFiles), {}, {}},
         {"REG_EXPAND_SZ is not expanded", {"%TEMP%;obj", REG_EXPAND_SZ},

@@ -6,9 +6,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "junk/junk_sweep.h"
 #include "support/temp_folder.h"
 
@@ -26,10 +28,10 @@ std::vector<Request> g_requests;
 std::vector<std::string> g_fieldFaults;
 
 // Records one request and checks its fields; deletes nothing.
-int WINAPI RecordDeletion(SHFILEOPSTRUCTA* operation) {
-    const char* from = operation->pFrom;
-    std::string path = from;
-    if (from[path.size() + 1] != '\0') {
+int WINAPI RecordDeletion(SHFILEOPSTRUCTW* operation) {
+    const wchar_t* from = operation->pFrom;
+    const std::string path = Utf8(from);
+    if (from[std::wcslen(from) + 1] != L'\0') {
         g_fieldFaults.push_back(path + ": pFrom is not a list of one path");
     }
     if (operation->hwnd != nullptr || operation->wFunc != FO_DELETE || operation->pTo != nullptr ||
@@ -37,7 +39,7 @@ int WINAPI RecordDeletion(SHFILEOPSTRUCTA* operation) {
         operation->fAnyOperationsAborted || operation->hNameMappings != nullptr) {
         g_fieldFaults.push_back(path + ": unexpected fields");
     }
-    g_requests.push_back({path, operation->lpszProgressTitle ? operation->lpszProgressTitle : ""});
+    g_requests.push_back({path, operation->lpszProgressTitle ? Utf8(operation->lpszProgressTitle) : ""});
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "handlers/help_text.h"
 #include "handlers/paths.h"
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ HRESULT CDE3Dodazi::ReadSelection(IDataObject* data) {
         return hr;
     }
     for (UINT index = 0; index < drop.Count(); ++index) {
-        char name[MAX_PATH];
-        if (drop.NameAt(index, name) != 0) {
+        std::string name;
+        if (drop.NameAt(index, &name)) {
             selection_.push_back(name);
         }
     }
@@ -69,22 +70,22 @@ bool CDE3Dodazi::GetDirectories(const std::string& directory) {
     if (!CutAtLastBackslash(directory, &root)) {
         return false;
     }
-    WIN32_FIND_DATAA entry;
-    FindHandle search(FindFirstFileExA((root + "\\*.*").c_str(), FindExInfoStandard, &entry,
+    WIN32_FIND_DATAW entry;
+    FindHandle search(FindFirstFileExW(Wide(root + "\\*.*").c_str(), FindExInfoStandard, &entry,
                                        FindExSearchLimitToDirectories, nullptr, 0));
     if (!search.valid()) {
         return false;
     }
     do {
         if (IsCategoryDirectory(entry)) {
-            categories_.push_back(JoinPath(root, entry.cFileName));
+            categories_.push_back(JoinPath(root, Utf8(entry.cFileName)));
         }
-    } while (FindNextFileA(search.get(), &entry));
+    } while (FindNextFileW(search.get(), &entry));
     return true;
 }
 
-bool CDE3Dodazi::IsCategoryDirectory(const WIN32_FIND_DATAA& entry) const {
-    return IsCategoryEntry(entry.cFileName, entry.dwFileAttributes, anchorName_);
+bool CDE3Dodazi::IsCategoryDirectory(const WIN32_FIND_DATAW& entry) const {
+    return IsCategoryEntry(Utf8(entry.cFileName), entry.dwFileAttributes, anchorName_);
 }
 
 STDMETHODIMP CDE3Dodazi::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
@@ -106,8 +107,8 @@ STDMETHODIMP CDE3Dodazi::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirs
         // All categories share one root: their names start at the same place.
         const std::string::size_type nameStart = categories_[0].rfind('\\') + 1;
         for (size_t k = 0; k < offered_; ++k) {
-            InsertMenuA(submenu, 1, MF_BYPOSITION | MF_STRING, idCmdFirst + k,
-                        categories_[k].c_str() + nameStart);
+            InsertMenuW(submenu, 1, MF_BYPOSITION | MF_STRING, idCmdFirst + k,
+                        Wide(categories_[k].substr(nameStart)).c_str());
         }
     }
     MENUITEMINFOA item = {};
@@ -145,9 +146,11 @@ void CDE3Dodazi::LinkSelectionInto(const std::string& category) {
     for (const std::string& path : selection_) {
         // Each link is named by its own file's name, wherever the file lies.
         const std::string link = JoinPath(category, NameAfterLastBackslash(path));
-        // The ANSI call refuses a path of MAX_PATH or more on Windows; count
-        // it failed here too, whatever the file system would take.
-        if (link.size() >= MAX_PATH || !CreateHardLinkA(link.c_str(), path.c_str(), nullptr)) {
+        // Windows refuses a path of MAX_PATH characters or more; count it
+        // failed here too, whatever the file system would take.
+        const std::wstring wideLink = Wide(link);
+        if (wideLink.size() >= MAX_PATH ||
+            !CreateHardLinkW(wideLink.c_str(), Wide(path).c_str(), nullptr)) {
             failures.push_back(link);
         }
     }

@@ -22,7 +22,7 @@ public:
     // Appends the categories beside the directory that holds the selection;
     // false when the category root cannot be enumerated.
     bool GetDirectories(const std::string& directory);
-    bool IsCategoryDirectory(const WIN32_FIND_DATAA& entry) const;
+    bool IsCategoryDirectory(const WIN32_FIND_DATAW& entry) const;
 
 private:
     HRESULT ReadSelection(IDataObject* data);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "handlers/wide_text.h"
 #include "resource_ids.h"
 
 namespace {
@@ -40,13 +41,14 @@ LRESULT CLinkFailureDlg::OnInitDialog(WPARAM, LPARAM, bool&) {
     // Rows go in with drawing held back: a long list fills at once.
     SendMessageA(listView_, WM_SETREDRAW, FALSE, 0);
     int row = 0;
-    for (std::string& link : failedLinks_) {
-        LVITEMA item = {};
+    for (const std::string& link : failedLinks_) {
+        std::wstring text = Wide(link);  // each path as the file system names it
+        LVITEMW item = {};
         item.mask = LVIF_TEXT;
         item.iItem = row++;
         item.iSubItem = 0;
-        item.pszText = &link[0];
-        SendMessageA(listView_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        item.pszText = &text[0];
+        SendMessageW(listView_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
     SendMessageA(listView_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(listView_, nullptr, TRUE);

@@ -1,5 +1,7 @@
 #include "handlers/drop_selection.h"
 
+#include "handlers/wide_text.h"
+
 DropSelection::~DropSelection() {
     if (drop_ != nullptr) {
         GlobalUnlock(medium_.hGlobal);
@@ -25,13 +27,22 @@ HRESULT DropSelection::Open(IDataObject* data) {
     if (drop_ == nullptr) {
         return E_INVALIDARG;
     }
-    count_ = DragQueryFileA(drop_, 0xFFFFFFFF, nullptr, 0);
+    count_ = DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);
     if (count_ == 0) {
         return E_INVALIDARG;
     }
     return S_OK;
 }
 
-UINT DropSelection::NameAt(UINT index, char* buffer) const {
-    return DragQueryFileA(drop_, index, buffer, MAX_PATH);
+bool DropSelection::NameAt(UINT index, std::string* name) const {
+    const UINT length = DragQueryFileW(drop_, index, nullptr, 0);
+    if (length == 0 || length >= MAX_PATH) {
+        return false;
+    }
+    WCHAR buffer[MAX_PATH];
+    if (DragQueryFileW(drop_, index, buffer, MAX_PATH) != length) {
+        return false;
+    }
+    *name = Utf8(buffer, length);
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <objidl.h>
 #include <shellapi.h>
 
+#include <string>
+
 class DropSelection {
 public:
     DropSelection() = default;
@@ -21,9 +23,10 @@ public:
 
     UINT Count() const { return count_; }
 
-    // Copies the name at index into buffer (MAX_PATH characters).  Returns
-    // the number of characters copied, 0 when nothing could be copied.
-    UINT NameAt(UINT index, char* buffer) const;
+    // The name at index, whole, as UTF-8.  False when it cannot be read:
+    // nothing to copy, or a name of MAX_PATH characters or more, which is
+    // never cut to another path.
+    bool NameAt(UINT index, std::string* name) const;
 
 private:
     STGMEDIUM medium_ = {};

@@ -1,25 +1,30 @@
-// An owned directory search handle, closed when released.
+// Owned kernel handles, each closed by its own function when released: a
+// directory search (FindClose) and an open file or directory (CloseHandle).
 #ifndef WYX_HANDLERS_FIND_HANDLE_H
 #define WYX_HANDLERS_FIND_HANDLE_H
 
 #include <windows.h>
 
-class FindHandle {
+template <BOOL(WINAPI* Close)(HANDLE)>
+class ScopedHandle {
 public:
-    explicit FindHandle(HANDLE search) : search_(search) {}
-    ~FindHandle() {
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() {
         if (valid()) {
-            FindClose(search_);
+            Close(handle_);
         }
     }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
 
-    bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return search_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
 
 private:
-    HANDLE search_;
+    HANDLE handle_;
 };
+
+using FindHandle = ScopedHandle<FindClose>;
+using FileHandle = ScopedHandle<CloseHandle>;
 
 #endif

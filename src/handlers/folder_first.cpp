@@ -2,13 +2,16 @@
 
 #include "handlers/drop_selection.h"
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 
 FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObject* data,
-                                        char* folder, std::vector<std::string>* selection) {
-    if (folderList != nullptr && SHGetPathFromIDListA(folderList, folder)) {
+                                        std::string* folder, std::vector<std::string>* selection) {
+    WCHAR path[MAX_PATH] = {};
+    if (folderList != nullptr && SHGetPathFromIDListW(folderList, path)) {
+        *folder = Utf8(path);
         return {S_OK, true};
     }
-    folder[0] = '\0';  // a refused Initialize leaves no folder behind
+    folder->clear();  // a refused Initialize leaves no folder behind
     DropSelection drop;
     HRESULT hr = drop.Open(data);
     if (FAILED(hr)) {
@@ -16,15 +19,15 @@ FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObjec
     }
     if (selection != nullptr) {
         for (UINT index = 0; index < drop.Count(); ++index) {
-            char name[MAX_PATH];
-            if (drop.NameAt(index, name) != 0) {
-                TraceMessage("[%s]\n", name);
+            std::string name;
+            if (drop.NameAt(index, &name)) {
+                TraceMessage("[%s]\n", name.c_str());
                 selection->push_back(name);
             }
         }
     }
-    if (drop.NameAt(0, folder) == 0) {
-        folder[0] = '\0';
+    if (!drop.NameAt(0, folder)) {
+        folder->clear();
         return {E_INVALIDARG, false};
     }
     return {S_OK, false};

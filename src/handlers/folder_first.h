@@ -14,10 +14,10 @@ struct FolderFirstResult {
     bool background;  // the folder came from the item identifier list
 };
 
-// Fills folder (MAX_PATH characters).  When selection is given and the
-// selection is read, every name that copies is appended to it, in drop-list
-// order.
+// Sets folder (UTF-8; empty when refused).  When selection is given and the
+// selection is read, every name that can be read is appended to it, in
+// drop-list order.
 FolderFirstResult InitializeFolderFirst(PCIDLIST_ABSOLUTE folderList, IDataObject* data,
-                                        char* folder, std::vector<std::string>* selection);
+                                        std::string* folder, std::vector<std::string>* selection);
 
 #endif

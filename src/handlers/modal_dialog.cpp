@@ -4,7 +4,7 @@
 
 INT_PTR ModalDialog::DoModal(HWND owner, LPARAM initParam) {
     ServerModule::SetDialogBeingCreated(this);
-    INT_PTR result = DialogBoxParamA(ServerModule::InstanceHandle(), MAKEINTRESOURCEA(templateId_),
+    INT_PTR result = DialogBoxParamW(ServerModule::InstanceHandle(), MAKEINTRESOURCEW(templateId_),
                                      owner, &ModalDialog::DialogProc, initParam);
     ServerModule::TakeDialogBeingCreated();  // still set when no window was made
     window_ = nullptr;
@@ -12,7 +12,7 @@ INT_PTR ModalDialog::DoModal(HWND owner, LPARAM initParam) {
 }
 
 INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* dialog = reinterpret_cast<ModalDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* dialog = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     if (dialog == nullptr) {
         // The first message of a new dialog window: bind it to the object
         // that this thread is creating it for.
@@ -21,10 +21,18 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
             return FALSE;
         }
         dialog->window_ = window;
-        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     }
     LRESULT answer = 0;
-    if (!dialog->ProcessMessage(message, wParam, lParam, &answer)) {
+    bool taken = false;
+    try {
+        taken = dialog->ProcessMessage(message, wParam, lParam, &answer);
+    } catch (...) {
+        // Nothing unwinds into the dialog manager: a handler that ran out of
+        // memory leaves the message to the default processing.
+        taken = false;
+    }
+    if (!taken) {
         return FALSE;
     }
     switch (message) {
@@ -42,7 +50,7 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
     case WM_VKEYTOITEM:
         return static_cast<INT_PTR>(answer);  // these answer through the result itself
     default:
-        SetWindowLongPtrA(window, DWLP_MSGRESULT, answer);
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, answer);
         return TRUE;
     }
 }

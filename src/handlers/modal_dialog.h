@@ -1,5 +1,6 @@
 // The frame of the module's modal dialogs: runs a dialog template of the
-// module with DialogBoxParamA, binds the dialog object to its window while
+// module with DialogBoxParamW (so that its controls hold their text as the
+// user typed it, whatever the code page), binds the dialog object to its window while
 // the window is created, and routes the window's messages to the object's
 // message map, a table of lines tried in order.
 #ifndef WYX_HANDLERS_MODAL_DIALOG_H

@@ -4,6 +4,8 @@
 
 #include <stdarg.h>
 
+#include "handlers/wide_text.h"
+
 void TraceMessage(const char* format, ...) {
 #if defined(WYX_TRACE)
     char text[1024];  // wvsprintfA writes at most 1024 characters
@@ -11,7 +13,8 @@ void TraceMessage(const char* format, ...) {
     va_start(args, format);
     wvsprintfA(text, format, args);
     va_end(args);
-    OutputDebugStringA(text);
+    // The names in the text are UTF-8, as the handlers hold them.
+    OutputDebugStringW(Wide(text).c_str());
 #else
     (void)format;
 #endif

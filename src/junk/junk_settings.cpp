@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 #include "junk/pattern_list.h"
 #include "server/registry_key.h"
 
@@ -14,19 +16,29 @@ const char kJunkFilesValue[] = "Files";
 
 namespace {
 
-const DWORD kValueBytes = 260;
+// The text of a value's data: a text value up to its first zero, any other
+// kind as 8-bit text of the code page up to its first zero byte; the whole
+// data when it holds no zero.
+std::string ValueText(DWORD type, const std::vector<BYTE>& data) {
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+        std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+        std::memcpy(&text[0], data.data(), text.size() * sizeof(wchar_t));
+        return Utf8(text.c_str(), std::wcslen(text.c_str()));
+    }
+    const char* bytes = reinterpret_cast<const char*>(data.data());
+    const void* zero = std::memchr(bytes, 0, data.size());
+    return Utf8FromAnsi(bytes, zero != nullptr ? static_cast<const char*>(zero) - bytes : data.size());
+}
 
-// Reads one value as 8-bit text: up to its first zero byte, or the whole
-// data when it holds none.
+// Reads one value whole, whatever its length.
 bool QueryText(const RegistryKey& key, const char* name, std::string& text) {
-    char buffer[kValueBytes] = {};
-    DWORD bytes = kValueBytes;
-    if (key.QueryValue(name, buffer, &bytes) != ERROR_SUCCESS) {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    if (key.QueryValueData(Wide(name).c_str(), &type, &data) != ERROR_SUCCESS) {
         TraceMessage("Could not query [HKCU\\%s\\%s]\n", kJunkSettingsKey, name);
         return false;
     }
-    const void* zero = std::memchr(buffer, 0, bytes);
-    text.assign(buffer, zero != nullptr ? static_cast<const char*>(zero) - buffer : bytes);
+    text = ValueText(type, data);
     return true;
 }
 

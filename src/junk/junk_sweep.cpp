@@ -3,37 +3,55 @@
 #include "handlers/find_handle.h"
 #include "handlers/paths.h"
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 #include "junk/junk_patterns.h"
 
 namespace {
 
-bool IsDotEntry(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
 }  // namespace
 
 JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation)
-    : patterns_(patterns), fileOperation_(fileOperation) {}
+    : patterns_(patterns),
+      fileOperation_(fileOperation),
+      ownVisited_(new VisitedDirectories),
+      visited_(ownVisited_.get()) {}
+
+JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation,
+                     VisitedDirectories* visited)
+    : patterns_(patterns), fileOperation_(fileOperation), visited_(visited) {}
 
 void JunkSweep::SweepDirectory(const std::string& directory) {
     root_ = directory;
-    WIN32_FIND_DATAA entry;
-    FindHandle search(FindFirstFileA((root_ + "\\*.*").c_str(), &entry));
+    const std::wstring root = Wide(root_);
+    const std::wstring specification = root + L"\\*.*";
+    // The walk ends where the search no longer fits MAX_PATH, as Windows'
+    // own search ends there: the same depth on every file system.
+    if (specification.size() >= MAX_PATH) {
+        return;
+    }
+    if (!visited_->Enter(root)) {
+        return;  // reached again through a link: swept already
+    }
+    WIN32_FIND_DATAW entry;
+    FindHandle search(FindFirstFileW(specification.c_str(), &entry));
     if (!search.valid()) {
         return;  // missing, not a directory, no access or too long: skipped
     }
     do {
         VisitEntry(entry);
-    } while (FindNextFileA(search.get(), &entry));
+    } while (FindNextFileW(search.get(), &entry));
 }
 
-void JunkSweep::VisitEntry(const WIN32_FIND_DATAA& entry) {
-    const std::string name = entry.cFileName;
+void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsDotEntry(entry.cFileName)) {
+        return;
+    }
+    const std::string name = Utf8(entry.cFileName);
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (IsDotEntry(entry.cFileName)) {
-            return;
-        }
         for (const std::string& pattern : patterns_.directories) {
             if (!MatchesDirectoryPattern(name, pattern)) {
                 TraceMessage("Skipping : [%s]!=[%s]\n", pattern.c_str(), name.c_str());
@@ -45,7 +63,7 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAA& entry) {
             DeleteJunkDirectory(path);
             return;  // a matched directory is never entered
         }
-        JunkSweep(patterns_, fileOperation_).SweepDirectory(JoinPath(root_, name));
+        JunkSweep(patterns_, fileOperation_, visited_).SweepDirectory(JoinPath(root_, name));
         return;
     }
     // Every matching pattern is a request of its own.
@@ -56,14 +74,15 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAA& entry) {
     }
 }
 
-void JunkSweep::DeleteJunkFile(const std::string& path) { Delete(path, "Removing file"); }
+void JunkSweep::DeleteJunkFile(const std::string& path) { Delete(path, L"Removing file"); }
 
-void JunkSweep::DeleteJunkDirectory(const std::string& path) { Delete(path, "Removing junk"); }
+void JunkSweep::DeleteJunkDirectory(const std::string& path) { Delete(path, L"Removing junk"); }
 
-void JunkSweep::Delete(const std::string& path, const char* progressTitle) {
-    std::string from = path;
-    from.append(2, '\0');  // a list of one path, ended by a double zero
-    SHFILEOPSTRUCTA operation = {};
+void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle) {
+    // The item's own name, wide, so that the shell finds exactly it.
+    std::wstring from = Wide(path);
+    from.append(2, L'\0');  // a list of one path, ended by a double zero
+    SHFILEOPSTRUCTW operation = {};
     operation.hwnd = nullptr;
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();

@@ -13,7 +13,7 @@ CRemoveJunk::CRemoveJunk() : bitmap_(IDB_REMOVEJUNK) { ReadJunkSettings(patterns
 STDMETHODIMP CRemoveJunk::Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data,
                                      HKEY /*progId*/) {
     TraceMessage("CRemoveJunk::Initialize\n");
-    return InitializeFolderFirst(folderList, data, folder_, nullptr).hr;
+    return GuardComCall([&] { return InitializeFolderFirst(folderList, data, &folder_, nullptr).hr; });
 }
 
 STDMETHODIMP CRemoveJunk::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst,
@@ -45,7 +45,7 @@ STDMETHODIMP CRemoveJunk::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
 void CRemoveJunk::SweepFolder() {
     // Without a folder from Initialize there is nothing to sweep: an empty
     // path would name the root of the current drive.
-    if (folder_[0] == '\0') {
+    if (folder_.empty()) {
         return;
     }
     JunkSweep(patterns_).SweepDirectory(folder_);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "handlers/context_menu_handler.h"
 #include "handlers/menu_bitmap.h"
 #include "junk/junk_settings.h"
@@ -20,7 +22,7 @@ public:
 private:
     void SweepFolder();
 
-    char folder_[MAX_PATH] = {};
+    std::string folder_;  // UTF-8
     MenuBitmap bitmap_;
     JunkPatterns patterns_;  // read once, when the object is made
 };

@@ -1,5 +1,6 @@
 #include "makedir/make_dir.h"
 
+#include "handlers/com_guard.h"
 #include "handlers/command_offset.h"
 #include "handlers/folder_first.h"
 #include "handlers/help_text.h"
@@ -20,7 +21,7 @@ UINT TraceConstruction() {
 CMakeDir::CMakeDir() : bitmap_(TraceConstruction()) {}
 
 STDMETHODIMP CMakeDir::Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY /*progId*/) {
-    return InitializeFolderFirst(folderList, data, folder_, nullptr).hr;
+    return GuardComCall([&] { return InitializeFolderFirst(folderList, data, &folder_, nullptr).hr; });
 }
 
 STDMETHODIMP CMakeDir::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst,
@@ -42,7 +43,9 @@ STDMETHODIMP CMakeDir::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
     if (!CommandOffset(invocation, &offset) || offset != 0) {
         return E_INVALIDARG;
     }
-    CMakeDirDlg dialog(folder_, invocation);
-    dialog.DoModal(GetActiveWindow(), 0);
-    return S_OK;
+    return GuardComCall([&] {
+        CMakeDirDlg dialog(folder_, invocation);
+        dialog.DoModal(GetActiveWindow(), 0);
+        return S_OK;
+    });
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "handlers/context_menu_handler.h"
 #include "handlers/menu_bitmap.h"
 #include "wyxExtensions.h"
@@ -16,7 +18,7 @@ public:
     WYX_CONTEXT_MENU_HANDLER_METHODS
 
 private:
-    char folder_[MAX_PATH] = {};
+    std::string folder_;  // UTF-8
     MenuBitmap bitmap_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "handlers/wide_text.h"
 #include "makedir/dialog_placement.h"
 #include "resource_ids.h"
 
@@ -19,7 +20,7 @@ const MessageMapLine<CMakeDirDlg> CMakeDirDlg::kMessageMap[3] = {
     {WM_COMMAND, IDCANCEL, 0, &CMakeDirDlg::OnCancel},
 };
 
-CMakeDirDlg::CMakeDirDlg(const char (&folder)[MAX_PATH], const CMINVOKECOMMANDINFO* invocation)
+CMakeDirDlg::CMakeDirDlg(const std::string& folder, const CMINVOKECOMMANDINFO* invocation)
     : ModalDialog(IDD_MAKE_DIRECTORY), folder_(folder), invocation_(invocation) {}
 
 bool CMakeDirDlg::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
@@ -52,17 +53,15 @@ void CMakeDirDlg::CentreWindow() {
 }
 
 LRESULT CMakeDirDlg::OnOK(WPARAM, LPARAM, bool&) {
-    char name[MAX_PATH] = {};
-    GetWindowTextA(GetDlgItem(Window(), kNameEdit), name, MAX_PATH);
+    WCHAR name[MAX_PATH] = {};
+    GetWindowTextW(GetDlgItem(Window(), kNameEdit), name, MAX_PATH);
     // A folder and a name of up to 259 characters each do not fit a path of
     // MAX_PATH: the path is held whole, and its creation then fails by the
     // platform's own length limit.
-    std::string path = folder_;
-    path += '\\';
-    path += name;
-    if (!CreateDirectoryA(path.c_str(), nullptr)) {
-        std::string message = "Error creating directory [" + path + "]";
-        MessageBoxA(Window(), message.c_str(), "MakeDir", MB_OK | MB_ICONERROR);
+    const std::wstring path = Wide(folder_) + L"\\" + name;
+    if (!CreateDirectoryW(path.c_str(), nullptr)) {
+        const std::wstring message = L"Error creating directory [" + path + L"]";
+        MessageBoxW(Window(), message.c_str(), L"MakeDir", MB_OK | MB_ICONERROR);
     }
     EndDialog(Window(), IDOK);
     return 0;

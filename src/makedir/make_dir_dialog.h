@@ -7,11 +7,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
+
 #include "handlers/modal_dialog.h"
 
 class CMakeDirDlg final : public ModalDialog {
 public:
-    CMakeDirDlg(const char (&folder)[MAX_PATH], const CMINVOKECOMMANDINFO* invocation);
+    CMakeDirDlg(const std::string& folder, const CMINVOKECOMMANDINFO* invocation);
 
 private:
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
@@ -23,7 +25,7 @@ private:
 
     static const MessageMapLine<CMakeDirDlg> kMessageMap[3];
 
-    const char (&folder_)[MAX_PATH];
+    const std::string& folder_;  // the handler's, in UTF-8
     const CMINVOKECOMMANDINFO* invocation_;
 };
 

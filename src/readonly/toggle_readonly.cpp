@@ -5,6 +5,7 @@
 #include "handlers/folder_first.h"
 #include "handlers/help_text.h"
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 #include "resource_ids.h"
 
 namespace {
@@ -29,11 +30,11 @@ CToggleReadonly::CToggleReadonly()
 STDMETHODIMP CToggleReadonly::Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data,
                                          HKEY /*progId*/) {
     return GuardComCall([&]() -> HRESULT {
-        FolderFirstResult result = InitializeFolderFirst(folderList, data, folder_, &selection_);
+        FolderFirstResult result = InitializeFolderFirst(folderList, data, &folder_, &selection_);
         if (SUCCEEDED(result.hr)) {
             TraceMessage(result.background ? "CToggleReadonly::Initialize Background [%s]\n"
                                            : "CToggleReadonly::Initialize Folder:[%s]\n",
-                         folder_);
+                         folder_.c_str());
         }
         return result.hr;
     });
@@ -66,49 +67,50 @@ STDMETHODIMP CToggleReadonly::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
     if (!isOffset) {
         return E_INVALIDARG;
     }
-    switch (offset) {
-    case kReadonly:
-        for (const std::string& path : selection_) {
-            TraceMessage("MakeReadonly -> [%s]\n", path.c_str());
-            MakeReadonly(path.c_str());
-        }
-        return S_OK;
-    case kReadWrite:
-        for (const std::string& path : selection_) {
-            TraceMessage("MakeReadWrite -> [%s]\n", path.c_str());
-            MakeReadWrite(path.c_str());
-        }
-        return S_OK;
-    default:
+    if (offset >= kCommandCount) {
         return E_INVALIDARG;
     }
+    return GuardComCall([&] {
+        for (const std::string& path : selection_) {
+            if (offset == kReadonly) {
+                TraceMessage("MakeReadonly -> [%s]\n", path.c_str());
+                MakeReadonly(path);
+            } else {
+                TraceMessage("MakeReadWrite -> [%s]\n", path.c_str());
+                MakeReadWrite(path);
+            }
+        }
+        return S_OK;
+    });
 }
 
-void CToggleReadonly::MakeReadonly(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
+void CToggleReadonly::MakeReadonly(const std::string& path) {
+    const std::wstring item = Wide(path);
+    DWORD attributes = GetFileAttributesW(item.c_str());
     // An item whose attributes cannot be read counts as read-only already.
     if (attributes & FILE_ATTRIBUTE_READONLY) {
         return;
     }
-    if (SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY)) {
-        TraceMessage("Made %s readonly\n", path);
+    if (SetFileAttributesW(item.c_str(), attributes | FILE_ATTRIBUTE_READONLY)) {
+        TraceMessage("Made %s readonly\n", path.c_str());
     } else {
-        TraceMessage("Could not make %s readonly\n", path);
+        TraceMessage("Could not make %s readonly\n", path.c_str());
     }
 }
 
-void CToggleReadonly::MakeReadWrite(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
+void CToggleReadonly::MakeReadWrite(const std::string& path) {
+    const std::wstring item = Wide(path);
+    DWORD attributes = GetFileAttributesW(item.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        TraceMessage("Could not make %s readwrite\n", path);
+        TraceMessage("Could not make %s readwrite\n", path.c_str());
         return;
     }
     if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
         return;
     }
-    if (SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
-        TraceMessage("Made %s readwrite\n", path);
+    if (SetFileAttributesW(item.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+        TraceMessage("Made %s readwrite\n", path.c_str());
     } else {
-        TraceMessage("Could not make %s readwrite\n", path);
+        TraceMessage("Could not make %s readwrite\n", path.c_str());
     }
 }

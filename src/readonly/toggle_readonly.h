@@ -18,12 +18,12 @@ public:
 
     WYX_CONTEXT_MENU_HANDLER_METHODS
 
-    static void MakeReadonly(const char* path);
-    static void MakeReadWrite(const char* path);
+    static void MakeReadonly(const std::string& path);
+    static void MakeReadWrite(const std::string& path);
 
 private:
-    std::vector<std::string> selection_;
-    char folder_[MAX_PATH] = {};
+    std::vector<std::string> selection_;  // UTF-8, as every name the handlers hold
+    std::string folder_;
     MenuBitmap readonlyBitmap_;
     MenuBitmap readWriteBitmap_;
 };

@@ -39,6 +39,24 @@ LONG RegistryKey::QueryValue(const char* name, void* buffer, DWORD* bytes) const
     return RegQueryValueExA(key_, name, nullptr, &type, static_cast<BYTE*>(buffer), bytes);
 }
 
+LONG RegistryKey::QueryValueData(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) const {
+    for (;;) {
+        DWORD bytes = 0;
+        LONG result = RegQueryValueExW(key_, name, nullptr, type, nullptr, &bytes);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
+        data->assign(bytes, 0);
+        result = RegQueryValueExW(key_, name, nullptr, type, data->data(), &bytes);
+        if (result != ERROR_MORE_DATA) {  // else the value grew meanwhile: again
+            if (result == ERROR_SUCCESS) {
+                data->resize(bytes);
+            }
+            return result;
+        }
+    }
+}
+
 LONG RegistryKey::SetValue(const char* text, const char* name) {
     return RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(std::strlen(text) + 1));

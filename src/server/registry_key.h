@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class RegistryKey {
 public:
     RegistryKey() = default;
@@ -24,6 +26,9 @@ public:
 
     // RegQueryValueExA into the caller's buffer; the value's type is not examined.
     LONG QueryValue(const char* name, void* buffer, DWORD* bytes) const;
+    // RegQueryValueExW of the whole value, whatever its length: its type and
+    // its data as stored (text values in UTF-16).
+    LONG QueryValueData(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) const;
     // A REG_SZ value of text, its terminating zero counted.
     LONG SetValue(const char* text, const char* name);
     // Creates (or opens) subkey, sets the value there and closes it; the first error.

@@ -1,8 +1,10 @@
 // Benchmark of the junk sweep (not a test: it asserts nothing, it prints).
 //
 // 1. Speed: the sweep of a large generated tree, with its deletions recorded
-//    instead of performed, against a bare FindFirstFileA/FindNextFileA walk of
-//    the same directories.  Once on a tree without junk, once on a tree of the
+//    instead of performed, against a bare FindFirstFileW/FindNextFileW walk of
+//    the same directories.  A third walk, the bare one that also reads each
+//    directory's identity as the sweep does to walk a linked tree once, shows
+//    what that check costs per directory.  Once on a tree without junk, once on a tree of the
 //    same shape in which 1% of the entries are junk.  The two walks alternate,
 //    and the medians of several runs are compared.
 // 2. Memory: the working set and heap that the sweep needs, on the tree and,
@@ -25,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
+#include "junk/directory_identity.h"
 #include "junk/junk_settings.h"
 #include "junk/junk_sweep.h"
 #include "junk/pattern_list.h"
@@ -102,9 +106,9 @@ JunkPatterns DefaultPatterns() {
 
 std::vector<std::string> g_deletions;
 
-// Stands in for SHFileOperationA: records the path, deletes nothing.
-int WINAPI RecordDeletion(SHFILEOPSTRUCTA* operation) {
-    g_deletions.emplace_back(operation->pFrom);
+// Stands in for SHFileOperationW: records the path, deletes nothing.
+int WINAPI RecordDeletion(SHFILEOPSTRUCTW* operation) {
+    g_deletions.emplace_back(Utf8(operation->pFrom));
     return 0;
 }
 
@@ -303,23 +307,27 @@ struct WalkCounts {
     size_t files = 0;
 };
 
-bool SameNameIgnoringAsciiCase(const char* a, const std::string& b) {
+bool SameNameIgnoringAsciiCase(const wchar_t* a, const std::wstring& b) {
     size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        char x = a[i], y = b[i];
-        x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
-        y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
+    for (; a[i] != L'\0' && i < b.size(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        x = (x >= L'A' && x <= L'Z') ? static_cast<wchar_t>(x - L'A' + L'a') : x;
+        y = (y >= L'A' && y <= L'Z') ? static_cast<wchar_t>(y - L'A' + L'a') : y;
         if (x != y) {
             return false;
         }
     }
-    return a[i] == '\0' && i == b.size();
+    return a[i] == L'\0' && i == b.size();
 }
 
-void BareWalk(const std::string& directory, const std::vector<std::string>& skip,
-              WalkCounts& counts) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((directory + "\\*.*").c_str(), &entry);
+// With visited, each directory's identity is read first, as the sweep does.
+void BareWalk(const std::wstring& directory, const std::vector<std::wstring>& skip,
+              WalkCounts& counts, VisitedDirectories* visited) {
+    if (visited != nullptr && !visited->Enter(directory)) {
+        return;
+    }
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((directory + L"\\*.*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -329,21 +337,31 @@ void BareWalk(const std::string& directory, const std::vector<std::string>& skip
             ++counts.files;
             continue;
         }
-        const char* name = entry.cFileName;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+        const wchar_t* name = entry.cFileName;
+        if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) {
             continue;
         }
         bool skipped = false;
-        for (const std::string& s : skip) {
+        for (const std::wstring& s : skip) {
             skipped = skipped || SameNameIgnoringAsciiCase(name, s);
         }
         if (skipped) {
             ++counts.directoriesSkipped;
             continue;
         }
-        BareWalk(directory + "\\" + name, skip, counts);
-    } while (FindNextFileA(search, &entry));
+        BareWalk(directory + L"\\" + name, skip, counts, visited);
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
+}
+
+void BareWalk(const std::string& directory, const std::vector<std::string>& skip,
+              WalkCounts& counts, bool readIdentities) {
+    std::vector<std::wstring> wideSkip;
+    for (const std::string& name : skip) {
+        wideSkip.push_back(Wide(name));
+    }
+    VisitedDirectories visited;
+    BareWalk(Wide(directory), wideSkip, counts, readIdentities ? &visited : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -351,6 +369,7 @@ void BareWalk(const std::string& directory, const std::vector<std::string>& skip
 
 struct SpeedResult {
     double baseline = 0;
+    double identities = 0;  // the bare walk that also reads each directory's identity
     double sweep = 0;
     std::vector<double> roundRatios;  // sweep/bare walk of each round, sorted
     WalkCounts counts;
@@ -360,13 +379,14 @@ struct SpeedResult {
 SpeedResult MeasureSpeed(const std::string& top, const JunkPatterns& patterns, int runs) {
     SpeedResult result;
     std::vector<double> baseline;
+    std::vector<double> identities;
     std::vector<double> sweep;
-    // One round of each first, untimed: fills the caches for both.
+    // One round of each first, untimed: fills the caches for all three.
     for (int run = -1; run < runs; ++run) {
-        for (int half = 0; half < 2; ++half) {
-            // Alternate which of the two goes first from one round to the next.
-            const bool sweepNow = (half == 0) == (run % 2 != 0);
-            if (sweepNow) {
+        for (int turn = 0; turn < 3; ++turn) {
+            // Rotate which of the three goes first from one round to the next.
+            const int which = (turn + (run + 3)) % 3;
+            if (which == 0) {
                 g_deletions.clear();
                 g_deletions.reserve(1024);
                 const double start = Seconds();
@@ -379,16 +399,17 @@ SpeedResult MeasureSpeed(const std::string& top, const JunkPatterns& patterns, i
             } else {
                 WalkCounts counts;
                 const double start = Seconds();
-                BareWalk(top, patterns.directories, counts);
+                BareWalk(top, patterns.directories, counts, which == 2);
                 const double elapsed = Seconds() - start;
                 if (run >= 0) {
-                    baseline.push_back(elapsed);
+                    (which == 1 ? baseline : identities).push_back(elapsed);
                 }
                 result.counts = counts;
             }
         }
     }
     result.baseline = Median(baseline);
+    result.identities = Median(identities);
     result.sweep = Median(sweep);
     for (size_t i = 0; i < sweep.size(); ++i) {
         result.roundRatios.push_back(sweep[i] / baseline[i]);
@@ -405,12 +426,16 @@ void PrintSpeed(const char* title, const SpeedResult& r, size_t expectedDeletion
                 r.counts.directoriesEntered - 1, r.counts.files, r.counts.directoriesSkipped);
     std::printf("  deletions recorded by the sweep: %zu (expected %zu)%s\n", r.deletions,
                 expectedDeletions, r.deletions == expectedDeletions ? "" : "  MISMATCH");
-    std::printf("  median of %d runs: bare walk %.1f ms, sweep %.1f ms\n", runs,
-                r.baseline * 1000, r.sweep * 1000);
+    std::printf("  median of %d runs: bare walk %.1f ms, bare walk with identities %.1f ms,"
+                " sweep %.1f ms\n",
+                runs, r.baseline * 1000, r.identities * 1000, r.sweep * 1000);
     std::printf("  ratio sweep/bare walk: %.3f  (goal: at most 1.10) %s\n", ratio,
                 ratio <= 1.10 ? "met" : "NOT MET");
     std::printf("  ratios of the single rounds: %.3f to %.3f, median %.3f\n",
                 r.roundRatios.front(), r.roundRatios.back(), Median(r.roundRatios));
+    std::printf("  the identity check: %.1f us per directory entered (%.3f of the bare walk)\n",
+                (r.identities - r.baseline) * 1e6 / r.counts.directoriesEntered,
+                r.identities / r.baseline - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +632,7 @@ int main(int argc, char** argv) {
     std::printf("generated both trees in %.1f s\n\n", Seconds() - start);
 
     if (status == 0) {
-        std::printf("Speed: the sweep against a bare FindFirstFileA/FindNextFileA walk of the same"
+        std::printf("Speed: the sweep against a bare FindFirstFileW/FindNextFileW walk of the same"
                     " directories\n(the bare walk skips directories named as the directory"
                     " patterns, as the sweep does not enter them)\n");
         const SpeedResult cleanSpeed = MeasureSpeed(cleanTop, patterns, runs);

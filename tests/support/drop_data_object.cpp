@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "handlers/wide_text.h"
+
 // The medium's release object: ReleaseStgMedium releases it instead of
 // freeing the memory, so it frees the memory itself and records the release.
 class DropDataObject::MediumRelease final : public IUnknown {
@@ -70,19 +72,30 @@ STDMETHODIMP DropDataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
     if (medium_ == Medium::Unlockable) {
         memory = GlobalAlloc(GMEM_MOVEABLE, 0);
     } else {
-        size_t size = sizeof(DROPFILES) + 1;
+        // The names one after the other, each ended by a zero, and one more
+        // zero after the last.
+        const bool wide = medium_ == Medium::WideDropList;
+        std::string list;
         for (const std::string& name : names_) {
-            size += name.size() + 1;
+            if (wide) {
+                std::wstring text = Wide(name);
+                list.append(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+            } else {
+                std::wstring text = Wide(name);
+                std::string narrow(text.size() * 2 + 1, '\0');
+                narrow.resize(static_cast<size_t>(WideCharToMultiByte(
+                    CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &narrow[0],
+                    static_cast<int>(narrow.size()), nullptr, nullptr)));
+                list += narrow;
+                list += '\0';
+            }
         }
-        memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + 1);
+        list.append(wide ? sizeof(wchar_t) : 1, '\0');
+        memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() + sizeof(wchar_t));
         auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
         drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = FALSE;
-        char* text = reinterpret_cast<char*>(drop + 1);
-        for (const std::string& name : names_) {
-            std::memcpy(text, name.c_str(), name.size() + 1);
-            text += name.size() + 1;
-        }
+        drop->fWide = wide;
+        std::memcpy(drop + 1, list.data(), list.size());
         GlobalUnlock(memory);
     }
     medium->tymed = TYMED_HGLOBAL;

@@ -12,11 +12,13 @@
 class DropDataObject final : public IDataObject {
 public:
     enum class Medium {
-        DropList,    // a drop list holding the names
-        NoDropList,  // GetData fails: the object carries no CF_HDROP
+        DropList,      // an 8-bit drop list holding the names
+        WideDropList,  // a wide one, as Explorer gives it
+        NoDropList,    // GetData fails: the object carries no CF_HDROP
         Unlockable,  // a global handle that GlobalLock cannot lock
     };
 
+    // names: UTF-8; an 8-bit drop list holds them in the ANSI code page.
     explicit DropDataObject(std::vector<std::string> names, Medium medium = Medium::DropList);
     ~DropDataObject();
 

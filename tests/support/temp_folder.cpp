@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 // Works on wide paths with the \\?\ prefix, so that trees nested past
@@ -32,7 +34,7 @@ void RemoveTree(const std::wstring& path) {
 void MakeParents(const std::string& path) {
     for (size_t slash = path.find('\\', 3); slash != std::string::npos;
          slash = path.find('\\', slash + 1)) {
-        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+        CreateDirectoryW(Wide(path.substr(0, slash)).c_str(), nullptr);
     }
 }
 
@@ -53,7 +55,7 @@ TempFolder::TempFolder() {
     throw std::runtime_error("cannot create a temporary folder");
 }
 
-TempFolder::~TempFolder() { RemoveTree(L"\\\\?\\" + std::wstring(path_.begin(), path_.end())); }
+TempFolder::~TempFolder() { RemoveTree(L"\\\\?\\" + Wide(path_)); }
 
 std::string TempFolder::File(const std::string& name, const std::string& contents,
                              DWORD attributes) const {
@@ -64,7 +66,7 @@ std::string TempFolder::File(const std::string& name, const std::string& content
 }
 
 void TempFolder::MakeFile(const std::string& path, const std::string& contents, DWORD attributes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("cannot create " + path);
@@ -72,7 +74,7 @@ void TempFolder::MakeFile(const std::string& path, const std::string& contents, 
     DWORD written = 0;
     WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
     CloseHandle(file);
-    SetFileAttributesA(path.c_str(), attributes);
+    SetFileAttributesW(Wide(path).c_str(), attributes);
 }
 
 std::string TempFolder::Folder(const std::string& name) const {
@@ -81,6 +83,6 @@ std::string TempFolder::Folder(const std::string& name) const {
     return path;
 }
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }

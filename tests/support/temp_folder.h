@@ -1,4 +1,5 @@
-// A real temporary folder, removed with everything in it at the end.
+// A real temporary folder, removed with everything in it at the end.  Names
+// and paths are UTF-8.
 #ifndef WYX_TESTS_TEMP_FOLDER_H
 #define WYX_TESTS_TEMP_FOLDER_H
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "shell_support.h"
 
 namespace {
@@ -42,8 +43,9 @@ struct Options {
     bool background = false;
     bool popup = false;
     bool yes = false;
-    const char* invoke = nullptr;
+    const char* invoke = nullptr;  // UTF-8, as every text of the host
     const char* name = nullptr;
+    std::vector<std::string> arguments;
     std::vector<const char*> paths;
 };
 
@@ -63,20 +65,22 @@ std::string ProgIdOfExtension(const char* path) {
     if (dot == nullptr || (slash != nullptr && dot < slash)) {
         return std::string();
     }
-    char progId[256] = {};
+    WCHAR progId[256] = {};
     LONG size = sizeof progId;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, dot, progId, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueW(HKEY_CLASSES_ROOT, Wide(dot).c_str(), progId, &size) != ERROR_SUCCESS) {
         return std::string();
     }
-    return progId;
+    return Utf8(progId);
 }
+
+DWORD AttributesOf(const char* path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 // The shell object types whose handlers apply, in the order the shell asks them.
 std::vector<std::string> ShellTypes(const Options& options) {
     if (options.background) {
         return {"Directory\\Background"};
     }
-    DWORD attributes = GetFileAttributesA(options.paths[0]);
+    DWORD attributes = AttributesOf(options.paths[0]);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         return {"Folder"};
     }
@@ -164,20 +168,21 @@ const Handler* OwnerOf(const std::vector<Handler>& handlers, UINT id) {
 
 void PrintMenu(HMENU menu, const std::vector<Handler>& handlers, int depth) {
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
-        char text[MAX_PATH] = {};
-        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        WCHAR text[MAX_PATH] = {};
+        GetMenuStringW(menu, position, text, MAX_PATH, MF_BYPOSITION);
         MENUITEMINFOA info = {};
         info.cbSize = sizeof info;
         info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS;
         GetMenuItemInfoA(menu, position, TRUE, &info);
         const Handler* owner = OwnerOf(handlers, info.wID);
-        char help[256] = {};
+        WCHAR help[256] = {};
         if (owner != nullptr) {
-            owner->menu->GetCommandString(info.wID - owner->first, GCS_HELPTEXTA, nullptr, help, sizeof help);
+            owner->menu->GetCommandString(info.wID - owner->first, GCS_HELPTEXTW, nullptr,
+                                          reinterpret_cast<char*>(help), ARRAYSIZE(help));
         }
-        std::printf("  %*s%s%s  [id %u%s%s%s]  \"%s\"\n", depth * 4, "", text, info.hSubMenu ? " >" : "",
-                    info.wID, info.hbmpUnchecked ? ", bitmap" : "", owner ? ", " : "",
-                    owner ? owner->key.c_str() : "", help);
+        std::printf("  %*s%s%s  [id %u%s%s%s]  \"%s\"\n", depth * 4, "", Utf8(text).c_str(),
+                    info.hSubMenu ? " >" : "", info.wID, info.hbmpUnchecked ? ", bitmap" : "",
+                    owner ? ", " : "", owner ? owner->key.c_str() : "", Utf8(help).c_str());
         if (info.hSubMenu != nullptr) {
             PrintMenu(info.hSubMenu, handlers, depth + 1);
         }
@@ -189,9 +194,9 @@ bool FindItem(HMENU menu, const char* path, UINT* id) {
     const char* slash = std::strchr(path, '/');
     std::string head = slash ? std::string(path, slash) : std::string(path);
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
-        char text[MAX_PATH] = {};
-        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
-        if (head != text) {
+        WCHAR text[MAX_PATH] = {};
+        GetMenuStringW(menu, position, text, MAX_PATH, MF_BYPOSITION);
+        if (head != Utf8(text)) {
             continue;
         }
         HMENU submenu = GetSubMenu(menu, position);
@@ -223,11 +228,11 @@ UINT ChooseFromPopup(HMENU popup) {
 
 int Run(const Options& options) {
     for (const char* path : options.paths) {
-        if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
             return Fail("%s does not exist", path);
         }
     }
-    if (options.background && !(GetFileAttributesA(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (options.background && !(AttributesOf(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
         return Fail("%s is not a folder", options.paths[0]);
     }
     HMENU popup = CreatePopupMenu();
@@ -276,8 +281,21 @@ int Usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments as the command line holds them, wide, so that every name
+// reaches the handlers whole; the host prints UTF-8.
+int main() {
+    SetConsoleOutputCP(CP_UTF8);
+    int argc = 0;
+    LPWSTR* wideArguments = CommandLineToArgvW(GetCommandLineW(), &argc);
     Options options;
+    for (int i = 0; i < argc; ++i) {
+        options.arguments.push_back(Utf8(wideArguments[i]));
+    }
+    LocalFree(wideArguments);
+    std::vector<const char*> argv;
+    for (const std::string& argument : options.arguments) {
+        argv.push_back(argument.c_str());
+    }
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--background") {

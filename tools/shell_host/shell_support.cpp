@@ -4,15 +4,7 @@
 
 #include <cstdio>
 
-namespace {
-
-std::wstring Wide(const char* text) {
-    WCHAR wide[MAX_PATH * 2];
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH * 2);
-    return wide;
-}
-
-}  // namespace
+#include "handlers/wide_text.h"
 
 ITEMIDLIST* FolderIdList(const char* path) {
     ITEMIDLIST* list = nullptr;
@@ -103,39 +95,38 @@ BOOL CALLBACK ConfirmationAnswerer::Visit(HWND window, LPARAM self) {
         }
     }
     me->answered_.push_back(window);
-    char caption[128] = {};
-    GetWindowTextA(window, caption, sizeof caption);
+    WCHAR caption[128] = {};
+    GetWindowTextW(window, caption, ARRAYSIZE(caption));
     std::string shown;
     if (auto* text = static_cast<const WCHAR*>(GetPropW(window, L"WINE_CONFIRM"))) {
-        char narrow[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-        shown = narrow;
+        shown = Utf8(text);
     }
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char childClass[32] = {}, text[512] = {};
+        char childClass[32] = {};
+        WCHAR text[512] = {};
         GetClassNameA(child, childClass, sizeof childClass);
-        GetWindowTextA(child, text, sizeof text);
-        if (lstrcmpiA(childClass, "Static") == 0 && text[0] != '\0') {
-            shown += (shown.empty() ? "" : " ") + std::string(text);
+        GetWindowTextW(child, text, ARRAYSIZE(text));
+        if (lstrcmpiA(childClass, "Static") == 0 && text[0] != L'\0') {
+            shown += (shown.empty() ? "" : " ") + Utf8(text);
         }
     }
     HWND name = GetDlgItem(window, 202);
     if (name != nullptr && me->typed_ != nullptr) {
-        SetWindowTextA(name, me->typed_);
+        SetWindowTextW(name, Wide(me->typed_).c_str());
         shown += "\n      typed \"" + std::string(me->typed_) + "\"";
     }
     HWND list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
-    int rows = list != nullptr ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    int rows = list != nullptr ? static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
     for (int row = 0; row < rows; ++row) {
-        char text[MAX_PATH * 2] = {};
-        LVITEMA item = {};
+        WCHAR text[MAX_PATH * 2] = {};
+        LVITEMW item = {};
         item.iSubItem = 0;
         item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-        shown += "\n      " + std::string(text);
+        item.cchTextMax = ARRAYSIZE(text);
+        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        shown += "\n      " + Utf8(text);
     }
-    std::printf("    the dialog \"%s\" shows: %s\n      -> %s\n", caption, shown.c_str(),
+    std::printf("    the dialog \"%s\" shows: %s\n      -> %s\n", Utf8(caption).c_str(), shown.c_str(),
                 answer == IDYES ? "Yes" : "OK");
     std::fflush(stdout);
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -21,7 +21,7 @@ HRESULT Invoke(IContextMenu* menu, UINT offset);
 // in other dialogs, printing what each one shows, until destroyed.
 class ConfirmationAnswerer {
 public:
-    // typed: what to type into a dialog's name field (edit control 202) first.
+    // typed: what to type (UTF-8) into a dialog's name field (edit control 202) first.
     explicit ConfirmationAnswerer(const char* typed = nullptr);
     ~ConfirmationAnswerer();
 
