@@ -21,6 +21,7 @@
 #include "support/menus.h"
 #include "support/shell_items.h"
 #include "support/temp_folder.h"
+#include "support/unicode_names.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
@@ -435,6 +436,43 @@ TEST_F(Categories, PathsAtTheLengthLimit) {
     EXPECT_EQ(Names({tooLong}), passes.dialogs[0].rows)
         << "a link path past MAX_PATH is a failed link";
     EXPECT_FALSE(ExistsAtAnyLength(tooLong));
+}
+
+// Explorer hands over a wide drop list.  A song whose name the code page
+// cannot hold is linked itself, never the song its best-fit form names; a
+// category of such a name is offered and filled under that name.
+TEST_F(Categories, LinksExactlyTheChosenSongIntoCategoriesOfAnyName) {
+    const std::string category = "\xD0\xA0\xD0\xBE\xD0\xBA \xE6\xAD\x8C";  // Cyrillic and CJK
+    for (const ChosenBesideDecoy& c : kUnicodeNames) {
+        SCOPED_TRACE(c.what);
+        TempFolder songs;
+        songs.Folder("Everything");
+        songs.Folder(category);
+        const std::string chosen = songs.File("Everything\\" + std::string(c.chosen) + ".mp3", "chosen");
+        std::string decoy;
+        if (*c.decoy != '\0') {
+            decoy = songs.File("Everything\\" + std::string(c.decoy) + ".mp3", "decoy");
+            ASSERT_EQ(decoy, BestFit(chosen));
+        }
+        HRESULT initialized;
+        ComPtr<IContextMenu> commands = HandlerOfSelection(CLSID_DE3Dodazi, {chosen}, &initialized);
+        ASSERT_TRUE(commands);
+        ASSERT_EQ(S_OK, initialized);
+
+        Menu shell = PopupWith({});
+        ASSERT_EQ(MAKE_HRESULT(SEVERITY_SUCCESS, 0, 2),
+                  commands->QueryContextMenu(shell.get(), 0, kFirst, kFirst + 10, CMF_NORMAL));
+        std::vector<MenuItem> submenu = ReadMenu(ReadMenu(shell.get()).at(0).submenu);
+        ASSERT_EQ(1u, submenu.size());
+        EXPECT_EQ(category, submenu[0].text);
+
+        DialogDriver user(kCaption);
+        EXPECT_EQ(S_OK, InvokeOffset(commands.Get(), 0));
+        EXPECT_EQ(0u, user.Finish().size()) << "no link failed";
+        const Names linked = Listing(songs / category);
+        EXPECT_EQ(Names{std::string(c.chosen) + ".mp3"}, linked);
+        EXPECT_TRUE(SameFile(chosen, songs / category + "\\" + c.chosen + ".mp3"));
+    }
 }
 
 TEST_F(Categories, AThousandFailedLinksAreAllListed) {

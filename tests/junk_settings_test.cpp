@@ -109,6 +109,34 @@ TEST(JunkSettings, ValuesBecomeTheListsOrBothStayEmpty) {
     }
 }
 
+// A user who adds patterns past 259 characters keeps every one of them, and
+// patterns the code page cannot hold are kept as they are.
+TEST(JunkSettings, LongAndUnicodeValuesAreReadWhole) {
+    std::string directories, files;
+    Patterns expectedDirectories, expectedFiles;
+    for (int i = 0; directories.size() < 4000; ++i) {
+        const std::string n = std::to_string(i);
+        expectedDirectories.push_back("obj" + n);
+        expectedFiles.push_back("*.ext" + n);
+        directories += (i ? ";" : "") + expectedDirectories.back();
+        files += (i ? ";" : "") + expectedFiles.back();
+    }
+    const std::string unicodeDirectory = "\xD0\x9E\xD0\x91\xD0\xAA";   // Cyrillic
+    const std::string unicodeFile = "*_\xE6\xAD\x8C.c";                 // CJK
+    expectedDirectories.push_back(unicodeDirectory);
+    expectedFiles.push_back(unicodeFile);
+    directories += ";" + unicodeDirectory;
+    files += ";" + unicodeFile;
+    ASSERT_GT(files.size(), 4000u);
+
+    UserRegistrySandbox sandbox;
+    SetUserText(kJunkSettingsKey, kJunkDirectoriesValue, directories);
+    SetUserText(kJunkSettingsKey, kJunkFilesValue, files);
+    const JunkPatterns patterns = Read();
+    EXPECT_EQ(expectedDirectories, patterns.directories);
+    EXPECT_EQ(expectedFiles, patterns.files);
+}
+
 TEST(JunkSettings, MissingKeyGivesBothListsEmpty) {
     UserRegistrySandbox sandbox;
     // The values one level too high, and under a sibling key, are not the settings.

@@ -6,6 +6,8 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <memory>
+#include <chrono>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "handlers/wide_text.h"
 #include "junk/junk_sweep.h"
 #include "support/temp_folder.h"
+#include "support/unicode_names.h"
 
 namespace {
 
@@ -190,6 +193,110 @@ TEST_F(Sweep, TreeNestedPastMaxPathIsWalkedAsFarAsItCanBe) {
         EXPECT_LT(request.path.size(), size_t{MAX_PATH} + 20);
     }
     EXPECT_NE(requests.end(), std::find(requests.begin(), requests.end(), Request{levels[0], "Removing file"}));
+}
+
+// Names the code page cannot hold: the request names the junk item itself,
+// never the other file that its best-fit form names (which the shell, finding
+// names without regard to case, would take), and holds no "?" that the shell
+// would read as a wildcard over other files.
+TEST_F(Sweep, RequestsNameTheJunkItselfBesideItsBestFit) {
+    for (const ChosenBesideDecoy& c : kUnicodeNames) {
+        SCOPED_TRACE(c.what);
+        g_requests.clear();
+        TempFolder here;
+        const std::string junk = here.File(std::string(c.chosen) + "_i.c");
+        // Beside it, files that are not junk: letter case counts for files.
+        const std::string kept = here.File(std::string(*c.decoy ? c.decoy : "x") + "_I.C");
+        here.File("SERVER_I.C");
+        if (*c.decoy != '\0') {
+            ASSERT_EQ(here / (std::string(c.decoy) + "_i.c"), BestFit(junk));
+        }
+        JunkSweep(kDefaults, &RecordDeletion).SweepDirectory(here.Path());
+        EXPECT_EQ(std::vector<Request>{(Request{junk, "Removing file"})}, g_requests);
+    }
+}
+
+TEST_F(Sweep, JunkBelowFoldersOfAnyNameIsFound) {
+    const std::string project = "Pr\xC5\x8Dject";  // beside a Project, which it best-fits to
+    folder.File("Project\\kept.ncb");
+    folder.File(project + "\\obj\\x.obj");
+    folder.File(project + "\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\\a.ncb");
+    EXPECT_EQ(Sorted({Junk(project + "\\obj"),
+                      File(project + "\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\\a.ncb")}),
+              Sorted(Run(folder / project)));
+}
+
+// A link to a directory, made as a Unix symbolic link (which Wine enters as
+// a directory, as Windows enters a junction), removed again before its
+// folder goes.
+class DirectoryLink {
+public:
+    DirectoryLink(const std::string& folder, const std::string& name, const std::string& target)
+        : folder_(folder), name_(name) {
+        Run(L"Z:\\bin\\ln", L"ln -s " + Wide(target) + L" " + Wide(name));
+    }
+    ~DirectoryLink() { Run(L"Z:\\bin\\rm", L"rm -f " + Wide(name_)); }
+    bool Made() const { return Attributes(folder_ + "\\" + name_) & FILE_ATTRIBUTE_DIRECTORY; }
+
+private:
+    void Run(const std::wstring& program, std::wstring line) const {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        if (CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                           Wide(folder_).c_str(), &startup, &process)) {
+            WaitForSingleObject(process.hProcess, 30000);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+
+    std::string folder_;
+    std::string name_;
+};
+
+struct LinkedTree {
+    const char* what;
+    std::vector<std::vector<std::string>> links;  // folder below the root, name, target
+};
+
+// Each directory is entered once however many links lead to it, so a tree
+// that links to itself ends, and each junk item is asked about once.
+TEST_F(Sweep, TreeThatLinksToItselfIsWalkedOnce) {
+    const LinkedTree trees[] = {
+        {"one link to itself", {{"", "a", "."}}},
+        {"two links to itself", {{"", "a", "."}, {"", "b", "."}}},
+        {"a link to the parent", {{"sub", "up", ".."}}},
+        {"links to a sibling and to the root", {{"sub", "other", "../two"}, {"two", "root", ".."}}},
+    };
+    for (const LinkedTree& tree : trees) {
+        SCOPED_TRACE(tree.what);
+        g_requests.clear();
+        TempFolder root;
+        root.File("x.ncb");
+        root.File("sub\\y.ncb");
+        root.File("two\\z_i.c");
+        root.Folder("two\\obj");
+        std::vector<std::unique_ptr<DirectoryLink>> links;
+        for (const std::vector<std::string>& link : tree.links) {
+            const std::string where = link[0].empty() ? root.Path() : root / link[0];
+            links.emplace_back(new DirectoryLink(where, link[1], link[2]));
+            ASSERT_TRUE(links.back()->Made()) << link[1];
+        }
+        const auto start = std::chrono::steady_clock::now();
+        JunkSweep(kDefaults, &RecordDeletion).SweepDirectory(root.Path());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        // Each item once, under whichever path the walk reached it first.
+        std::vector<std::string> items;
+        for (const Request& request : g_requests) {
+            EXPECT_TRUE(Exists(request.path)) << request.path;
+            items.push_back(request.path.substr(request.path.rfind('\\') + 1) + " " + request.title);
+        }
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ((std::vector<std::string>{"obj Removing junk", "x.ncb Removing file",
+                                            "y.ncb Removing file", "z_i.c Removing file"}),
+                  items);
+    }
 }
 
 // The test run maps drive J: to a scratch folder of its own (tools/test.sh).

@@ -15,6 +15,7 @@
 #include "support/menus.h"
 #include "support/shell_items.h"
 #include "support/temp_folder.h"
+#include "support/unicode_names.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
@@ -125,6 +126,63 @@ TEST_F(ToggleReadonly, VirtualFolderFallsBackToTheSelection) {
     EXPECT_EQ(1u, data.References()) << "no reference to the data object is kept";
     EXPECT_EQ(S_OK, InvokeOffset(menu.Get(), kRO));
     EXPECT_TRUE(Attributes(file) & FILE_ATTRIBUTE_READONLY);
+}
+
+// Explorer hands over a wide drop list; each name is acted on as it stands,
+// never as the other file that its best-fit form names.
+TEST_F(ToggleReadonly, ActsOnExactlyTheChosenNameBesideItsBestFit) {
+    for (const ChosenBesideDecoy& c : kUnicodeNames) {
+        SCOPED_TRACE(c.what);
+        TempFolder here;
+        const std::string chosen = here.File(std::string(c.chosen) + ".txt");
+        std::string decoy;
+        if (*c.decoy != '\0') {
+            decoy = here.File(std::string(c.decoy) + ".txt");
+            ASSERT_EQ(decoy, BestFit(chosen)) << "the decoy is what an ANSI call would reach";
+        } else {
+            ASSERT_NE(chosen, BestFit(chosen));
+        }
+        HRESULT initialized;
+        ComPtr<IContextMenu> commands = HandlerOfSelection(CLSID_ToggleReadonly, {chosen}, &initialized);
+        ASSERT_TRUE(commands);
+        ASSERT_EQ(S_OK, initialized);
+
+        ASSERT_EQ(S_OK, InvokeOffset(commands.Get(), kRO));
+        EXPECT_TRUE(Attributes(chosen) & FILE_ATTRIBUTE_READONLY);
+        if (!decoy.empty()) {
+            EXPECT_FALSE(Attributes(decoy) & FILE_ATTRIBUTE_READONLY);
+            SetFileAttributesW(Wide(decoy).c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        ASSERT_EQ(S_OK, InvokeOffset(commands.Get(), kRW));
+        EXPECT_FALSE(Attributes(chosen) & FILE_ATTRIBUTE_READONLY);
+        if (!decoy.empty()) {
+            EXPECT_TRUE(Attributes(decoy) & FILE_ATTRIBUTE_READONLY);
+        }
+    }
+}
+
+// A selected path of 300 characters cannot be read whole: it is left out,
+// never cut to the file that its first 259 characters name.
+TEST_F(ToggleReadonly, OverlongNameIsLeftOutNeverCut) {
+    const std::string prefix = folder.Path() + "\\";
+    const std::string cut = prefix + std::string(MAX_PATH - 1 - prefix.size(), 'c');
+    const std::string overlong = cut + std::string(300 - cut.size(), 'c');
+    TempFolder::MakeFile(cut);
+    const std::string other = folder.File("other.txt");
+    for (DropDataObject::Medium medium :
+         {DropDataObject::Medium::DropList, DropDataObject::Medium::WideDropList}) {
+        HRESULT initialized;
+        ASSERT_TRUE(HandlerOfSelection(CLSID_ToggleReadonly, {overlong}, &initialized, medium));
+        EXPECT_EQ(E_INVALIDARG, initialized) << "the first name, which would be the folder, cannot be read";
+        ComPtr<IContextMenu> commands =
+            HandlerOfSelection(CLSID_ToggleReadonly, {other, overlong}, &initialized, medium);
+        ASSERT_TRUE(commands);
+        ASSERT_EQ(S_OK, initialized);
+        ASSERT_EQ(S_OK, InvokeOffset(commands.Get(), kRO));
+        EXPECT_TRUE(Attributes(other) & FILE_ATTRIBUTE_READONLY);
+        EXPECT_FALSE(Attributes(cut) & FILE_ATTRIBUTE_READONLY) << "the cut name was not chosen";
+        ASSERT_EQ(S_OK, InvokeOffset(commands.Get(), kRW));
+    }
 }
 
 struct BadSelection {

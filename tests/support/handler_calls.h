@@ -5,7 +5,12 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
+#include <vector>
+
 #include "support/com_ptr.h"
+#include "support/drop_data_object.h"
+#include "support/wyx_dll.h"
 
 // InvokeCommand with a command offset, as the shell passes a chosen item.
 inline HRESULT InvokeOffset(IContextMenu* menu, UINT offset) {
@@ -32,6 +37,22 @@ ComPtr<T> Query(const ComPtr<U>& object) {
         object.As(&result);
     }
     return result;
+}
+
+// A new handler of clsid, initialised with a selection of paths as Explorer
+// hands it over (a wide drop list unless told otherwise); *initialized gets
+// the result of Initialize.  Null when the handler cannot be made.
+inline ComPtr<IContextMenu> HandlerOfSelection(
+    REFCLSID clsid, const std::vector<std::string>& paths, HRESULT* initialized,
+    DropDataObject::Medium medium = DropDataObject::Medium::WideDropList) {
+    ComPtr<IShellExtInit> handler = wyx::CreateHandler<IShellExtInit>(clsid);
+    ComPtr<IContextMenu> menu = Query<IContextMenu>(handler);
+    *initialized = E_FAIL;
+    if (menu) {
+        DropDataObject data(paths, medium);
+        *initialized = handler->Initialize(nullptr, &data, nullptr);
+    }
+    return menu;
 }
 
 #endif

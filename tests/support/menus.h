@@ -9,7 +9,7 @@
 #include <vector>
 
 struct MenuItem {
-    std::string text;
+    std::string text;  // UTF-8, read wide
     UINT id;
     UINT type;
     UINT state;

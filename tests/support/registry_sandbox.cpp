@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 const char kSandboxes[] = "Software\\wyx-tests";
@@ -44,6 +46,22 @@ void SetUserValue(const std::string& key, const std::string& name, const std::st
     DWORD size = static_cast<DWORD>(bytes == std::string::npos ? data.size() + 1 : bytes);
     LONG result = RegSetValueExA(handle, name.c_str(), 0, type,
                                  reinterpret_cast<const BYTE*>(data.c_str()), size);
+    RegCloseKey(handle);
+    if (result != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot set " + name);
+    }
+}
+
+void SetUserText(const std::string& key, const std::string& name, const std::string& text) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot create HKCU\\" + key);
+    }
+    const std::wstring data = Wide(text);
+    LONG result = RegSetValueExW(handle, Wide(name).c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(data.c_str()),
+                                 static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
     if (result != ERROR_SUCCESS) {
         throw std::runtime_error("cannot set " + name);

@@ -20,6 +20,9 @@ public:
 // std::string::npos bytes means the text with its terminating zero.
 void SetUserValue(const std::string& key, const std::string& name, const std::string& data,
                   DWORD type = REG_SZ, size_t bytes = std::string::npos);
+// Writes a REG_SZ value of UTF-8 text through the wide call, as a user's
+// editor stores text that the code page cannot hold.
+void SetUserText(const std::string& key, const std::string& name, const std::string& text);
 void DeleteUserValue(const std::string& key, const std::string& name);
 void DeleteUserKey(const std::string& key);
 
