@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
-// The directories that one sweep has entered.
+// The directories that one sweep has entered, by identity.  Reading an
+// identity opens the directory, which costs about as much as listing it, so
+// a sweep reads them only once it has met a link (see junk_sweep.cpp).
 class VisitedDirectories {
 public:
     // Records the directory at path (wide, as the platform takes it) and
@@ -17,8 +19,13 @@ public:
     // cannot be read counts as new.
     bool Enter(const std::wstring& path);
 
+    // Whether the sweep has entered a directory through a link.
+    bool MetLink() const { return metLink_; }
+    void NoteLink() { metLink_ = true; }
+
 private:
     std::set<std::pair<std::uint32_t, std::uint64_t>> entered_;  // volume, file index
+    bool metLink_ = false;
 };
 
 #endif

@@ -18,13 +18,22 @@ JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperat
     : patterns_(patterns),
       fileOperation_(fileOperation),
       ownVisited_(new VisitedDirectories),
-      visited_(ownVisited_.get()) {}
+      visited_(ownVisited_.get()),
+      parent_(nullptr) {}
 
 JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation,
-                     VisitedDirectories* visited)
-    : patterns_(patterns), fileOperation_(fileOperation), visited_(visited) {}
+                     VisitedDirectories* visited, JunkSweep* parent)
+    : patterns_(patterns), fileOperation_(fileOperation), visited_(visited), parent_(parent) {}
 
-void JunkSweep::SweepDirectory(const std::string& directory) {
+void JunkSweep::SweepDirectory(const std::string& directory) { Sweep(directory, false); }
+
+// A directory can be reached a second time only through a link or junction
+// (the file system has no other way to give a directory two places), and
+// reading a directory's identity costs about as much as listing it.  So the
+// walk reads none until it meets a link; from then on it records every
+// directory that it enters, and the directories it is inside, and enters
+// none twice.
+void JunkSweep::Sweep(const std::string& directory, bool throughLink) {
     root_ = directory;
     const std::wstring root = Wide(root_);
     const std::wstring specification = root + L"\\*.*";
@@ -33,8 +42,15 @@ void JunkSweep::SweepDirectory(const std::string& directory) {
     if (specification.size() >= MAX_PATH) {
         return;
     }
-    if (!visited_->Enter(root)) {
-        return;  // reached again through a link: swept already
+    if (throughLink) {
+        visited_->NoteLink();
+        RecordEnclosingDirectories();
+    }
+    if (visited_->MetLink()) {
+        recorded_ = true;
+        if (!visited_->Enter(root)) {
+            return;  // reached again through a link: swept already, or being swept
+        }
     }
     WIN32_FIND_DATAW entry;
     FindHandle search(FindFirstFileW(specification.c_str(), &entry));
@@ -44,6 +60,15 @@ void JunkSweep::SweepDirectory(const std::string& directory) {
     do {
         VisitEntry(entry);
     } while (FindNextFileW(search.get(), &entry));
+}
+
+void JunkSweep::RecordEnclosingDirectories() {
+    for (JunkSweep* level = parent_; level != nullptr; level = level->parent_) {
+        if (!level->recorded_) {
+            level->recorded_ = true;
+            visited_->Enter(Wide(level->root_));
+        }
+    }
 }
 
 void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
@@ -63,7 +88,8 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
             DeleteJunkDirectory(path);
             return;  // a matched directory is never entered
         }
-        JunkSweep(patterns_, fileOperation_, visited_).SweepDirectory(JoinPath(root_, name));
+        JunkSweep(patterns_, fileOperation_, visited_, this)
+            .Sweep(JoinPath(root_, name), (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
         return;
     }
     // Every matching pattern is a request of its own.

@@ -2,9 +2,9 @@
 // against the junk patterns, every match handed to the shell's delete
 // operation as a request of its own.  A matching directory is deleted whole
 // and not entered; the folder the sweep starts at is never tested.  Links
-// and junctions to directories are entered like directories, but no
-// directory is entered twice in one sweep, so a tree that links to itself is
-// walked once.
+// and junctions to directories are entered like directories, but never into
+// a directory that the walk is inside or has entered since it met its first
+// link, so a tree that links to itself is walked once.
 #ifndef WYX_JUNK_JUNK_SWEEP_H
 #define WYX_JUNK_JUNK_SWEEP_H
 
@@ -30,7 +30,10 @@ public:
 
 private:
     JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation,
-              VisitedDirectories* visited);
+              VisitedDirectories* visited, JunkSweep* parent);
+
+    void Sweep(const std::string& directory, bool throughLink);
+    void RecordEnclosingDirectories();
 
     void VisitEntry(const WIN32_FIND_DATAW& entry);
     void DeleteJunkFile(const std::string& path);
@@ -42,6 +45,8 @@ private:
     ShellFileOperation fileOperation_;
     std::unique_ptr<VisitedDirectories> ownVisited_;  // held by the outermost sweep
     VisitedDirectories* visited_;                     // shared by every level of it
+    JunkSweep* parent_;         // the sweep of the enclosing directory
+    bool recorded_ = false;     // root_ is among the visited directories
 };
 
 #endif

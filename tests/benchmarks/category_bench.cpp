@@ -1,10 +1,10 @@
 // Benchmark of the De3Dodazi handler against the bare platform calls it is
 // built on, measured in one run under Wine:
 //   - Initialize on a song in a category root of 10,000 entries (1,000 of
-//     them directories) against a bare FindFirstFileExA enumeration of that
+//     them directories) against a bare FindFirstFileExW enumeration of that
 //     root asked for directories only;
 //   - InvokeCommand linking 1,000 selected songs into a category against
-//     1,000 bare CreateHardLinkA calls into another category.
+//     1,000 bare CreateHardLinkW calls into another category.
 // Prints the medians and their ratios; the goal is at most 1.10 for each.
 //
 //     category_bench.exe [--runs N]
@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "benchmarks/bench_timing.h"
+#include "handlers/wide_text.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/temp_folder.h"
@@ -31,19 +33,19 @@ void MakeFile(const std::string& path) { TempFolder::MakeFile(path, "song"); }
 
 // The bare enumeration that Initialize rests on.
 size_t EnumerateDirectories(const std::string& root) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileExA((root + "\\*.*").c_str(), FindExInfoStandard, &entry,
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileExW(Wide(root + "\\*.*").c_str(), FindExInfoStandard, &entry,
                                      FindExSearchLimitToDirectories, nullptr, 0);
     size_t found = 0;
     if (search == INVALID_HANDLE_VALUE) {
         return 0;
     }
     do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::strcmp(entry.cFileName, ".") != 0 &&
-            std::strcmp(entry.cFileName, "..") != 0 && std::strcmp(entry.cFileName, "Everything") != 0) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::wcscmp(entry.cFileName, L".") != 0 &&
+            std::wcscmp(entry.cFileName, L"..") != 0 && std::wcscmp(entry.cFileName, L"Everything") != 0) {
             ++found;
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
     return found;
 }
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
             int made = 0;
             for (const std::string& song : songs) {
                 std::string link = bareCategory + song.substr(song.rfind('\\'));
-                made += CreateHardLinkA(link.c_str(), song.c_str(), nullptr) ? 1 : 0;
+                made += CreateHardLinkW(Wide(link).c_str(), Wide(song).c_str(), nullptr) ? 1 : 0;
             }
             bare.push_back(Seconds() - start);
             if (hr != S_OK || made != 1000) {

@@ -3,8 +3,9 @@
 // 1. Speed: the sweep of a large generated tree, with its deletions recorded
 //    instead of performed, against a bare FindFirstFileW/FindNextFileW walk of
 //    the same directories.  A third walk, the bare one that also reads each
-//    directory's identity as the sweep does to walk a linked tree once, shows
-//    what that check costs per directory.  Once on a tree without junk, once on a tree of the
+//    directory's identity, shows what that check costs per directory: the
+//    sweep reads identities only once it has met a link to a directory (the
+//    generated trees hold none), so that a linked tree is walked once.  Once on a tree without junk, once on a tree of the
 //    same shape in which 1% of the entries are junk.  The two walks alternate,
 //    and the medians of several runs are compared.
 // 2. Memory: the working set and heap that the sweep needs, on the tree and,
@@ -433,7 +434,8 @@ void PrintSpeed(const char* title, const SpeedResult& r, size_t expectedDeletion
                 ratio <= 1.10 ? "met" : "NOT MET");
     std::printf("  ratios of the single rounds: %.3f to %.3f, median %.3f\n",
                 r.roundRatios.front(), r.roundRatios.back(), Median(r.roundRatios));
-    std::printf("  the identity check: %.1f us per directory entered (%.3f of the bare walk)\n",
+    std::printf("  reading a directory's identity (the sweep does it for each directory once it"
+                " has met a link):\n    %.1f us per directory entered (%.3f of the bare walk)\n",
                 (r.identities - r.baseline) * 1e6 / r.counts.directoriesEntered,
                 r.identities / r.baseline - 1);
 }
