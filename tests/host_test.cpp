@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "support/registry_tree.h"
 #include "support/temp_folder.h"
+#include "support/unicode_names.h"
 #include "support/wyx_dll.h"
 
 namespace {
@@ -33,7 +35,7 @@ std::string HostPath() {
 struct ProgramRun {
     bool finished = false;  // false: killed after the timeout
     DWORD exitCode = STILL_ACTIVE;
-    std::string out;  // line ends as "\n"
+    std::string out;  // the bytes printed (UTF-8), line ends as "\n"
     std::string err;
 };
 
@@ -61,29 +63,32 @@ void Drain(HANDLE pipe, std::string* text) {
     }
 }
 
-// This process's environment with the given variables set, as a block.
-std::string EnvironmentWith(const Variables& variables) {
-    std::string block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry != '\0'; entry += lstrlenA(entry) + 1) {
-        const std::string line = entry;
+// This process's environment with the given variables set, as a wide block.
+std::wstring EnvironmentWith(const Variables& variables) {
+    std::wstring block;
+    WCHAR* strings = GetEnvironmentStringsW();
+    for (const WCHAR* entry = strings; *entry != L'\0'; entry += lstrlenW(entry) + 1) {
+        const std::wstring line = entry;
         bool replaced = false;
         for (const auto& variable : variables) {
-            replaced = replaced || lstrcmpiA(line.substr(0, line.find('=')).c_str(), variable.first.c_str()) == 0;
+            replaced = replaced ||
+                       lstrcmpiW(line.substr(0, line.find(L'=')).c_str(), Wide(variable.first).c_str()) == 0;
         }
         if (!replaced) {
-            block += line + '\0';
+            block += line + L'\0';
         }
     }
-    FreeEnvironmentStringsA(strings);
+    FreeEnvironmentStringsW(strings);
     for (const auto& variable : variables) {
-        block += variable.first + "=" + variable.second + '\0';
+        block += Wide(variable.first + "=" + variable.second) + L'\0';
     }
-    return block + '\0';
+    return block + L'\0';
 }
 
 // Runs a program with its output and errors in pipes of their own, reading
-// both while it runs; kills it when it takes longer than the timeout.
+// both while it runs; kills it when it takes longer than the timeout.  The
+// command line is wide, as Explorer starts a program, so that every name
+// reaches it whole.
 ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {}) {
     std::string command = "\"" + program + "\"";
     for (const std::string& argument : arguments) {
@@ -95,20 +100,21 @@ ProgramRun RunProgram(const std::string& program, const Arguments& arguments, co
     CreatePipe(&errRead, &errWrite, &inheritable, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process = {};
-    std::string environment = variables.empty() ? std::string() : EnvironmentWith(variables);
+    std::wstring environment = variables.empty() ? std::wstring() : EnvironmentWith(variables);
+    std::wstring commandLine = Wide(command);
     ProgramRun run;
     const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
+        CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                        environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
@@ -158,16 +164,14 @@ std::string UnixPath(const std::string& path) {
     using ToUnix = char*(CDECL*)(const WCHAR*);
     auto toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* unix = toUnix != nullptr ? toUnix(wide) : nullptr;
+    char* unix = toUnix != nullptr ? toUnix(Wide(path).c_str()) : nullptr;
     std::string result = unix != nullptr ? unix : "";
     HeapFree(GetProcessHeap(), 0, unix);
     return result;
 }
 
 DWORD LinkCount(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     BY_HANDLE_FILE_INFORMATION information = {};
     const BOOL known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
@@ -181,18 +185,18 @@ DWORD LinkCount(const std::string& path) {
 // file system lists them: the De3Dodazi handler's categories.
 std::vector<std::string> CategoriesOf(const std::string& root) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((root + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(Wide(root + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return names;
     }
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Utf8(entry.cFileName);
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
             name != "Everything") {
             names.push_back(name);
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
     return names;
 }
@@ -213,19 +217,42 @@ const char kFileItems[] =
     "  RW!  [id 2, bitmap, ToggleReadonly]  \"Make file read/write\"\n";
 const char kDone[] = "= 0x00000000\n";
 
-// A song library below folder: Music\Everything holding the songs, four
+// A song library below folder: Music\Everything holding the songs, the
 // categories beside it and a playlist file, which is no category.  Gives
 // the library's root.
-std::string Library(const TempFolder& folder, const std::vector<std::string>& songs) {
+std::string Library(const TempFolder& folder, const std::vector<std::string>& songs,
+                    const std::vector<std::string>& categories = {"Rock", "Jazz", "Pop", "Soul"}) {
     const std::string root = folder.Folder("Music");
-    for (const char* category : {"Rock", "Jazz", "Pop", "Soul"}) {
-        folder.Folder(std::string("Music\\") + category);
+    for (const std::string& category : categories) {
+        folder.Folder("Music\\" + category);
     }
     folder.File("Music\\list.m3u");
     for (const std::string& song : songs) {
         folder.File("Music\\Everything\\" + song, "song " + song);
     }
     return root;
+}
+
+// The whole output expected for the menu of song, selected alone or first,
+// in the library at root.
+std::string SongMenu(const std::string& root, const std::string& song) {
+    // Categories take 3, 4, ... in enumeration order, the submenu item the
+    // next; the first category shows at the top, the rest reversed.
+    const std::vector<std::string> categories = CategoriesOf(root);
+    if (categories.empty()) {
+        return "(no category found below " + root + ")";
+    }
+    std::vector<size_t> shown = {0};
+    for (size_t k = categories.size(); --k > 0;) {
+        shown.push_back(k);
+    }
+    std::string expected = "  menu of " + song + ":\n" + kFileItems + "  De3Dodazi >  [id " +
+                           std::to_string(3 + categories.size()) + ", De3Dodazi]  \"Assign MP3-category\"\n";
+    for (size_t k : shown) {
+        expected += "      " + categories[k] + "  [id " + std::to_string(3 + k) +
+                    ", De3Dodazi]  \"Assign MP3-category\"\n";
+    }
+    return expected;
 }
 
 std::string Joined(const Arguments& arguments) {
@@ -295,23 +322,16 @@ const MenuCase kMenuCases[] = {
          const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
          const std::string one = root + "\\Everything\\One.mp3";
          *arguments = {one, root + "\\Everything\\Two.mp3"};
-         // Categories take 3, 4, ... in enumeration order, the submenu item
-         // the next; the first category shows at the top, the rest reversed.
-         const std::vector<std::string> categories = CategoriesOf(root);
-         if (categories.empty()) {
-             *expected = "(no category found below " + root + ")";
-             return;
-         }
-         std::vector<size_t> shown = {0};
-         for (size_t k = categories.size(); --k > 0;) {
-             shown.push_back(k);
-         }
-         *expected = "  menu of " + one + ":\n" + kFileItems + "  De3Dodazi >  [id " +
-                     std::to_string(3 + categories.size()) + ", De3Dodazi]  \"Assign MP3-category\"\n";
-         for (size_t k : shown) {
-             *expected += "      " + categories[k] + "  [id " + std::to_string(3 + k) +
-                          ", De3Dodazi]  \"Assign MP3-category\"\n";
-         }
+         *expected = SongMenu(root, one);
+     }},
+    // Names beyond the code page, in the arguments and in the menu, are
+    // printed as they are.
+    {"NonAsciiSongAndCategories",
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+         const std::string root = Library(folder, {"Ā.mp3", "A.mp3"}, {"Рок", "Jazz", "歌曲", "Ōldies"});
+         const std::string chosen = root + "\\Everything\\Ā.mp3";
+         *arguments = {chosen};
+         *expected = SongMenu(root, chosen);
      }},
     {"SongOutsideEverything",
      [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
@@ -367,6 +387,38 @@ TEST_F(HostCommand, ReadOnlyAndReadWriteChangeEverySelectedFileAndKeepOtherAttri
         EXPECT_NE(std::string::npos, run.out.find(std::string(step.done) + kDone)) << run;
         EXPECT_EQ(step.plain, Attributes(plain) & kBits);
         EXPECT_EQ(step.hidden, Attributes(hidden) & kBits);
+    }
+}
+
+// The command line is wide and the host's arguments with it: each command
+// acts on exactly the file named, never on the one that its best-fit form
+// names.
+TEST_F(HostCommand, ReadOnlyAndReadWriteActOnExactlyTheNamedFileBesideItsBestFit) {
+    int index = 0;
+    for (const ChosenBesideDecoy& c : kUnicodeNames) {
+        SCOPED_TRACE(c.what);
+        const std::string here = std::to_string(++index) + "\\";
+        const std::string chosen = folder.File(here + c.chosen + ".txt");
+        const std::string decoy = *c.decoy != '\0' ? folder.File(here + c.decoy + ".txt") : "";
+        for (const char* item : {"RO!", "RW!"}) {
+            SCOPED_TRACE(item);
+            const bool readOnly = std::string(item) == "RO!";
+            if (!decoy.empty()) {
+                // The decoy stands as the command would leave it, were it chosen.
+                SetFileAttributesW(Wide(decoy).c_str(), readOnly ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);
+            }
+            const ProgramRun run = RunHost({"--invoke", item, "--yes", chosen});
+            ASSERT_TRUE(run.finished) << run;
+            EXPECT_EQ(0u, run.exitCode) << run;
+            EXPECT_EQ(0u, run.out.find("  menu of " + chosen + ":\n" + kFileItems)) << run;
+            EXPECT_NE(std::string::npos, run.out.find("InvokeCommand(ToggleReadonly, offset " +
+                                                      std::to_string(readOnly ? 0 : 1) + ") " + kDone))
+                << run;
+            EXPECT_EQ(readOnly, (Attributes(chosen) & FILE_ATTRIBUTE_READONLY) != 0);
+            if (!decoy.empty()) {
+                EXPECT_EQ(!readOnly, (Attributes(decoy) & FILE_ATTRIBUTE_READONLY) != 0) << "the decoy is untouched";
+            }
+        }
     }
 }
 
@@ -446,6 +498,68 @@ TEST_F(HostCommand, CategoryLinksEverySongAndListsTheLinksThatExistAlready) {
         << again;
     EXPECT_NE(std::string::npos, again.out.find(invoked)) << again;
     EXPECT_EQ(2u, LinkCount(one)) << "no further link";
+}
+
+TEST_F(HostCommand, CategoryOfANonAsciiNameLinksExactlyTheChosenSong) {
+    const std::string rock = "Рок";
+    const std::string root = Library(folder, {"Ā.mp3", "A.mp3"}, {rock, "Jazz"});
+    const std::string chosen = root + "\\Everything\\Ā.mp3";
+    const std::string decoy = root + "\\Everything\\A.mp3";
+    const std::string link = root + "\\" + rock + "\\Ā.mp3";
+    const std::string invoke = "De3Dodazi/" + rock;
+
+    const ProgramRun first = RunHost({"--invoke", invoke, "--yes", chosen});
+    ASSERT_TRUE(first.finished) << first;
+    EXPECT_EQ(0u, first.exitCode) << first;
+    EXPECT_EQ(std::string::npos, first.out.find("the dialog")) << first;
+    EXPECT_EQ(2u, LinkCount(link)) << link;
+    EXPECT_EQ(1u, LinkCount(decoy)) << "the song beside it is not linked";
+    EXPECT_FALSE(Exists(root + "\\" + rock + "\\A.mp3"));
+    EXPECT_FALSE(Exists(root + "\\Jazz\\Ā.mp3"));
+
+    // The link exists now: the failure dialog lists it as it is.
+    const ProgramRun again = RunHost({"--invoke", invoke, "--yes", chosen});
+    ASSERT_TRUE(again.finished) << again;
+    EXPECT_EQ(0u, again.exitCode) << again;
+    EXPECT_NE(std::string::npos,
+              again.out.find("the dialog \"Error creating links\" shows: \n      " + link + "\n      -> OK\n"))
+        << again;
+}
+
+// A folder's background and the folder beside it that its best-fit form
+// names: each command works in the folder named.
+TEST_F(HostCommand, BackgroundCommandsWorkInTheNamedFolderOnly) {
+    const std::string chosen = folder.Folder("Prōject");
+    const std::string sibling = folder.Folder("Project");
+    for (const std::string& project : {chosen, sibling}) {
+        TempFolder::MakeFile(project + "\\Project.ncb");
+    }
+    const std::string share = folder.Folder("share");  // the child's own trash
+    const std::string unixShare = UnixPath(share);
+    ASSERT_NE("", unixShare);
+    const std::string name = "Ōrdner Ω";
+
+    const ProgramRun made =
+        RunHost({"--invoke", "Make Directory!", "--yes", "--name", name, "--background", chosen});
+    ASSERT_TRUE(made.finished) << made;
+    EXPECT_EQ(0u, made.exitCode) << made;
+    EXPECT_NE(std::string::npos, made.out.find("  menu of the background of " + chosen + ":\n")) << made;
+    EXPECT_NE(std::string::npos, made.out.find("      typed \"" + name + "\"\n      -> OK\n")) << made;
+    EXPECT_EQ(1u, CountOf(made.out, "the dialog")) << "no message box after success\n" << made;
+    EXPECT_TRUE(Attributes(chosen + "\\" + name) & FILE_ATTRIBUTE_DIRECTORY) << made;
+
+    const ProgramRun swept =
+        RunHost({"--invoke", "Remove Junk!", "--yes", "--background", chosen}, {{"XDG_DATA_HOME", unixShare}});
+    ASSERT_TRUE(swept.finished) << swept;
+    EXPECT_EQ(0u, swept.exitCode) << swept;
+    EXPECT_EQ(1u, CountOf(swept.out, "-> Yes\n")) << swept;
+    EXPECT_FALSE(Exists(chosen + "\\Project.ncb")) << swept;
+    EXPECT_TRUE(Exists(share + "\\Trash\\files\\Project.ncb"));
+    EXPECT_TRUE(Exists(chosen + "\\" + name)) << "not junk";
+
+    EXPECT_TRUE(Exists(sibling + "\\Project.ncb")) << "the sibling is not swept";
+    EXPECT_FALSE(Exists(sibling + "\\" + name));
+    EXPECT_FALSE(Exists(sibling + "\\Ordner O"));
 }
 
 class HostMakeDir : public HostFixture, public testing::WithParamInterface<bool> {};

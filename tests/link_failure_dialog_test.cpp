@@ -24,6 +24,7 @@
 #include "support/handler_calls.h"
 #include "support/shell_items.h"
 #include "support/temp_folder.h"
+#include "support/unicode_names.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
@@ -217,7 +218,8 @@ struct Route {
 void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
 
 // Through the DLL: a collection whose songs do not exist, so every link
-// into its one category fails and the handler lists them.
+// into its one category fails and the handler lists them.  The selection
+// comes as Explorer gives it, in a wide drop list.
 Shown ShowThroughTheHandler(const Names& names) {
     ComApartment apartment;
     TempFolder library;
@@ -231,7 +233,7 @@ Shown ShowThroughTheHandler(const Names& names) {
     }
     ComPtr<IShellExtInit> init = wyx::CreateHandler<IShellExtInit>(CLSID_DE3Dodazi);
     ComPtr<IContextMenu> menu = Query<IContextMenu>(init);
-    DropDataObject data(selection);
+    DropDataObject data(selection, DropDataObject::Medium::WideDropList);
     if (!menu || init->Initialize(nullptr, &data, nullptr) != S_OK) {
         ADD_FAILURE() << "no handler with a category";
         return shown;
@@ -316,6 +318,22 @@ TEST_P(LinkFailureDialog, ListsEachFailedLinkUnderOneFullWidthColumn) {
     if (shown.hasResult) {
         EXPECT_EQ(IDOK, shown.result);
     }
+}
+
+// Each row shows its path as the file system names it, never the best-fit
+// form of it, which could be the name of another song.
+TEST_P(LinkFailureDialog, NamesBeyondTheCodePageAreListedAsTheyAre) {
+    Names names;
+    for (const ChosenBesideDecoy& c : kUnicodeNames) {
+        names.push_back(std::string(c.chosen) + ".mp3");
+        if (*c.decoy != '\0') {
+            names.push_back(std::string(c.decoy) + ".mp3");
+        }
+    }
+    std::vector<DialogView> views;
+    Shown shown = Show(GetParam(), names, nullptr, &views);
+    ASSERT_EQ(1u, views.size());
+    EXPECT_EQ(shown.rows, views[0].rows);
 }
 
 TEST_P(LinkFailureDialog, FortyRowsAreAllThereAndTheListScrolls) {

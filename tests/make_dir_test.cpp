@@ -3,7 +3,8 @@
 // command under a real display, while a helper thread plays the user: types
 // the name, presses the keys and buttons, reads the message box and
 // dismisses it.  Directories are made in real temporary folders and at the
-// root of the tests' scratch drive J:.
+// root of the tests' scratch drive J:.  Names are UTF-8, and many are beyond
+// the code page.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
@@ -32,16 +34,16 @@ const char kCaption[] = "Make a new directory";
 
 std::string ErrorText(const std::string& path) { return "Error creating directory [" + path + "]"; }
 
-// Every path below root, relative to it, sorted.
+// Every path below root, relative to it, sorted (bytewise, as UTF-8).
 void Walk(const std::string& root, const std::string& relative, std::vector<std::string>* out) {
-    WIN32_FIND_DATAA entry;
+    WIN32_FIND_DATAW entry;
     const std::string base = relative.empty() ? root : root + "\\" + relative;
-    HANDLE search = FindFirstFileA((base + "\\*").c_str(), &entry);
+    HANDLE search = FindFirstFileW(Wide(base + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
-        std::string name = entry.cFileName;
+        std::string name = Utf8(entry.cFileName);
         if (name == "." || name == "..") {
             continue;
         }
@@ -50,7 +52,7 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             Walk(root, child, out);
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
 
@@ -155,6 +157,16 @@ const DirectoryCase kDirectoryCases[] = {
     {"NestedUnderAMissingDirectory", {}, "a\\b", Ending::OkButton, {}, true},
     // The path ends in the backslash: the folder itself, which exists.
     {"EmptyName", {}, "", Ending::OkButton, {}, true},
+    // Names beyond the code page are made as typed, never as the name that
+    // their best-fit form gives ("Ordner O" here), and shown as they are.
+    {"NonAsciiNameBesideItsBestFit", {"Ordner O"}, "Ōrdner Ω", Ending::OkButton,
+     {"Ordner O", "Ōrdner Ω"}, false},
+    {"CyrillicName", {}, "Новая папка", Ending::OkButton, {"Новая папка"}, false},
+    {"CjkName", {}, "新建文件夹", Ending::OkButton, {"新建文件夹"}, false},
+    {"NameOutsideTheBasicPlane", {}, "Lieder 🎵", Ending::OkButton, {"Lieder 🎵"}, false},
+    {"ExistingNonAsciiName", {"Ōrdner Ω"}, "Ōrdner Ω", Ending::OkButton, {"Ōrdner Ω"}, true},
+    {"NonAsciiNestedUnderAnExistingDirectory", {"Проект"}, "Проект\\歌曲", Ending::OkButton,
+     {"Проект", "Проект\\歌曲"}, false},
     {"CancelButton", {}, "Reports", Ending::CancelButton, {}, false},
     {"CancelCommand", {}, "Reports", Ending::CancelCommand, {}, false},
     {"EscapeKey", {}, "Reports", Ending::EscapeKey, {}, false},
@@ -206,24 +218,45 @@ TEST_F(MakeDir, AtADriveRootThePathHoldsTwoBackslashes) {
     EXPECT_TRUE(Attributes(fresh.Path()) & FILE_ATTRIBUTE_DIRECTORY) << fresh.Path();
 }
 
+// Ten characters, each one UTF-16 unit, that count the places of a name.
+using Digits = const char* const[10];
+Digits kAsciiDigits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+Digits kGreekDigits = {"α", "β", "γ", "δ", "ε", "ζ", "η", "θ", "ι", "κ"};
+
 // A name of length characters that shows where it was cut.
-std::string CountingName(size_t length) {
+std::string CountingName(size_t length, Digits& digits = kAsciiDigits) {
     std::string name;
     for (size_t i = 0; i < length; ++i) {
-        name += static_cast<char>('0' + i % 10);
+        name += digits[i % 10];
     }
     return name;
 }
 
-TEST_F(MakeDir, OnlyTheFirst259CharactersOfTheNameAreUsed) {
+struct LongNameCase {
+    const char* name;
+    Digits* digits;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class MakeDirLongName : public MakeDir, public testing::WithParamInterface<LongNameCase> {};
+
+// The name is cut by characters, whatever their UTF-8 length.
+TEST_P(MakeDirLongName, OnlyTheFirst259CharactersOfTheNameAreUsed) {
+    Digits& digits = *GetParam().digits;
     ASSERT_EQ(S_OK, OnBackground(folder.Path()));
-    const std::string typed = CountingName(300);
+    const std::string typed = CountingName(300, digits);
     Outcome run = ChooseCommand(menu.Get(), typed);
     ASSERT_EQ(1u, run.dialogs.size());
     EXPECT_EQ(300, run.dialogs[0].typedLength) << "the name control holds all 300";
-    ExpectOneRun(run, (folder / typed.substr(0, 259)).c_str());
+    ExpectOneRun(run, (folder / CountingName(259, digits)).c_str());
     EXPECT_TRUE(Tree(folder.Path()).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MakeDirDialog, MakeDirLongName,
+    testing::Values(LongNameCase{"Ascii", &kAsciiDigits}, LongNameCase{"Greek", &kGreekDigits}),
+    [](const testing::TestParamInfo<LongNameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MakeDir, LongestFolderAndLongestNameComposeAWholePath) {
     // A folder of 259 characters, as a selected item that does not exist.
@@ -403,6 +436,50 @@ TEST_P(MakeDirFolder, IsWhereTheDirectoryIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     MakeDirHandler, MakeDirFolder, testing::ValuesIn(kFolderCases),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// How the folder Prōject reaches the handler, with Project, which its best-fit
+// form names, beside it.
+enum class Arrival { Background, WideDropList, ShellSelection };
+
+struct ArrivalCase {
+    const char* name;
+    Arrival arrival;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
+class MakeDirBesideItsBestFit : public MakeDir, public testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(MakeDirBesideItsBestFit, TheDirectoryIsMadeInTheChosenFolder) {
+    const std::string chosen = folder.Folder("Prōject");
+    folder.Folder("Project");
+    DropDataObject dropList({chosen}, DropDataObject::Medium::WideDropList);
+    switch (GetParam().arrival) {
+    case Arrival::Background:
+        ASSERT_EQ(S_OK, OnBackground(chosen));
+        break;
+    case Arrival::WideDropList:
+        ASSERT_EQ(S_OK, init->Initialize(nullptr, &dropList, nullptr));
+        break;
+    case Arrival::ShellSelection: {
+        ComPtr<IDataObject> shell = ShellSelection({chosen});
+        ASSERT_TRUE(shell);
+        ASSERT_EQ(S_OK, init->Initialize(nullptr, shell.Get(), nullptr));
+        break;
+    }
+    }
+    ExpectOneRun(ChooseCommand(menu.Get(), "NewDir"), nullptr);
+    // Made already: the message names it in the chosen folder.
+    ExpectOneRun(ChooseCommand(menu.Get(), "NewDir"), (chosen + "\\NewDir").c_str());
+    EXPECT_EQ((std::vector<std::string>{"Project", "Prōject", "Prōject\\NewDir"}), Tree(folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MakeDirHandler, MakeDirBesideItsBestFit,
+    testing::Values(ArrivalCase{"Background", Arrival::Background},
+                    ArrivalCase{"WideDropList", Arrival::WideDropList},
+                    ArrivalCase{"ShellSelection", Arrival::ShellSelection}),
+    [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
     const char* name;

@@ -1,15 +1,17 @@
 // "Remove Junk!" through the DLL: the menu item, its help text, and the sweep
 // through the shell's real delete operation, whose confirmations a helper
-// thread answers as the user would.
+// thread answers as the user would.  Names are UTF-8.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
 #include "junk/junk_settings.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
@@ -25,9 +27,9 @@ namespace {
 
 // Where the shell puts what it sends to the Recycle Bin here: the XDG trash.
 std::string TrashFiles() {
-    char unix[MAX_PATH] = {};
-    GetEnvironmentVariableA("XDG_DATA_HOME", unix, sizeof unix);
-    std::string path = std::string("Z:") + unix + "/Trash/files";
+    WCHAR unix[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"XDG_DATA_HOME", unix, MAX_PATH);
+    std::string path = "Z:" + Utf8(unix) + "/Trash/files";
     for (char& c : path) {
         if (c == '/') c = '\\';
     }
@@ -119,6 +121,72 @@ TEST_F(RemoveJunk, ConfirmedJunkGoesToTheTrash) {
     EXPECT_TRUE(Exists(TrashFiles() + "\\" + objName + "\\x.obj"));
     EXPECT_TRUE(Exists(TrashFiles() + "\\" + ncbName));
 }
+
+// The shell resolves a name without regard to letter case and takes ? and *
+// in it as wildcards, while file patterns compare case exactly: each request
+// must name its one junk file as the file system holds it.  Best-fit forms
+// would name a_I.C for Ā_i.c, and ??????_i.c would take SERVER_I.C and
+// Header_I.c along with Проект_i.c.
+TEST_F(RemoveJunk, EachConfirmationNamesOneJunkFileAsItIs) {
+    const std::string tag = Unique("", "");  // tells this test's trash entries apart
+    const std::vector<std::string> junk = {"Ā" + tag + "_i.c", "Проект" + tag + "_i.c"};
+    const std::vector<std::string> kept = {"a" + tag + "_I.C", "SERVER" + tag + "_I.C",
+                                           "Header" + tag + "_I.c"};
+    for (const std::string& name : junk) {
+        folder.File(name);
+    }
+    for (const std::string& name : kept) {
+        folder.File(name);
+    }
+    ASSERT_EQ(S_OK, OnBackground(folder.Path()));
+    std::vector<std::string> asked;
+    {
+        ShellConfirmations user(IDYES);
+        ASSERT_EQ(S_OK, InvokeOffset(menu.Get(), 0));
+        asked = user.Texts();
+    }
+    ASSERT_EQ(junk.size(), asked.size()) << "one confirmation per junk file";
+    for (const std::string& name : junk) {
+        EXPECT_EQ(1, std::count_if(asked.begin(), asked.end(),
+                                   [&](const std::string& text) { return text.find(name) != std::string::npos; }))
+            << name << " is asked about once";
+        EXPECT_FALSE(Exists(folder / name)) << name;
+        EXPECT_TRUE(Exists(TrashFiles() + "\\" + name)) << name << " in " << TrashFiles();
+    }
+    for (const std::string& text : asked) {
+        EXPECT_EQ(std::string::npos, text.find("items")) << "a question about one item: " << text;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(Exists(folder / name)) << name;
+    }
+}
+
+// How the folder Prōject reaches the handler, with Project, which its
+// best-fit form names, beside it.
+class RemoveJunkBesideBestFit : public RemoveJunk, public testing::WithParamInterface<bool> {};
+
+TEST_P(RemoveJunkBesideBestFit, SweepsTheChosenFolderOnly) {
+    const std::string ncbName = Unique("project", ".ncb");
+    const std::string chosen = folder.Folder("Prōject");
+    const std::string sibling = folder.Folder("Project");
+    folder.File("Prōject\\" + ncbName);
+    folder.File("Project\\" + ncbName);
+    DropDataObject selection({chosen}, DropDataObject::Medium::WideDropList);
+    ASSERT_EQ(S_OK, GetParam() ? OnBackground(chosen) : init->Initialize(nullptr, &selection, nullptr));
+    {
+        ShellConfirmations user(IDYES);
+        ASSERT_EQ(S_OK, InvokeOffset(menu.Get(), 0));
+        EXPECT_EQ(1u, user.Texts().size());
+    }
+    EXPECT_FALSE(Exists(chosen + "\\" + ncbName));
+    EXPECT_TRUE(Exists(TrashFiles() + "\\" + ncbName)) << "in " << TrashFiles();
+    EXPECT_TRUE(Exists(sibling + "\\" + ncbName)) << "the sibling is not swept";
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoveJunk, RemoveJunkBesideBestFit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FolderBackground" : "SelectedFolder";
+                         });
 
 TEST_F(RemoveJunk, DeclinedDirectoryStaysAndIsNotEntered) {
     folder.File("obj\\inner.ncb");

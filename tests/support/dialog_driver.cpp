@@ -3,12 +3,15 @@
 
 #include <commctrl.h>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
-// A message to a window of another thread, never waiting for ever.
+// A message to a window of another thread, never waiting for ever; text
+// goes wide.
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_BLOCK, 5000, &result);
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 5000, &result);
     return static_cast<LRESULT>(result);
 }
 
@@ -22,13 +25,11 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM parameter) {
     if (!IsOwnVisibleDialog(window)) {
         return TRUE;
     }
-    char caption[256] = {};
     // InternalGetWindowText sends nothing, so a busy dialog thread cannot
     // hold the search up.
-    WCHAR wide[256] = {};
-    InternalGetWindowText(window, wide, 256);
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, caption, sizeof caption, nullptr, nullptr);
-    if (*search->caption == caption) {
+    WCHAR caption[256] = {};
+    InternalGetWindowText(window, caption, ARRAYSIZE(caption));
+    if (*search->caption == Utf8(caption)) {
         search->found.push_back(window);
     }
     return TRUE;
@@ -64,9 +65,9 @@ DialogView ReadDialog(HWND dialog) {
     DialogView view;
     view.window = dialog;
     view.thread = GetWindowThreadProcessId(dialog, nullptr);
-    char text[1024] = {};
-    Send(dialog, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    view.caption = text;
+    WCHAR text[1024] = {};
+    Send(dialog, WM_GETTEXT, ARRAYSIZE(text), reinterpret_cast<LPARAM>(text));
+    view.caption = Utf8(text);
     view.visible = IsWindowVisible(dialog) != FALSE;
     GetWindowRect(dialog, &view.rect);
 
@@ -83,26 +84,26 @@ DialogView ReadDialog(HWND dialog) {
     HWND header = reinterpret_cast<HWND>(Send(view.list, LVM_GETHEADER));
     view.headerItems = header != nullptr ? static_cast<int>(Send(header, HDM_GETITEMCOUNT)) : 0;
     for (int index = 0; index < 64; ++index) {
-        char title[256] = {};
-        LVCOLUMNA column = {};
+        WCHAR title[256] = {};
+        LVCOLUMNW column = {};
         column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
         column.pszText = title;
-        column.cchTextMax = sizeof title;
-        if (!Send(view.list, LVM_GETCOLUMNA, index, reinterpret_cast<LPARAM>(&column))) {
+        column.cchTextMax = ARRAYSIZE(title);
+        if (!Send(view.list, LVM_GETCOLUMNW, index, reinterpret_cast<LPARAM>(&column))) {
             break;
         }
         view.columns.push_back(
-            {title, column.fmt, static_cast<int>(Send(view.list, LVM_GETCOLUMNWIDTH, index))});
+            {Utf8(title), column.fmt, static_cast<int>(Send(view.list, LVM_GETCOLUMNWIDTH, index))});
     }
     const int count = static_cast<int>(Send(view.list, LVM_GETITEMCOUNT));
     for (int row = 0; row < count; ++row) {
-        char cell[1024] = {};
-        LVITEMA item = {};
+        WCHAR cell[1024] = {};
+        LVITEMW item = {};
         item.iSubItem = 0;
         item.pszText = cell;
-        item.cchTextMax = sizeof cell;
-        Send(view.list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-        view.rows.push_back(cell);
+        item.cchTextMax = ARRAYSIZE(cell);
+        Send(view.list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        view.rows.push_back(Utf8(cell));
     }
     return view;
 }
@@ -164,9 +165,9 @@ LRESULT CALLBACK FocusRecorder::Hook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_SETFOCUS && t_recorder != nullptr && gaining != nullptr) {
         HWND top = GetAncestor(gaining, GA_ROOT);
         if (top != gaining) {
-            char caption[256] = {};
-            GetWindowTextA(top, caption, sizeof caption);
-            t_recorder->focus_.push_back({caption, GetDlgCtrlID(gaining)});
+            WCHAR caption[256] = {};
+            GetWindowTextW(top, caption, ARRAYSIZE(caption));
+            t_recorder->focus_.push_back({Utf8(caption), GetDlgCtrlID(gaining)});
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -1,6 +1,7 @@
 // Drives the dialogs of this process from a thread of its own, the way a
 // person would: a modal dialog blocks the thread that opened it, so a helper
 // thread finds the window, reads what it shows and presses its buttons.
+// Texts are UTF-8, read through the wide calls.
 #ifndef WYX_TESTS_DIALOG_DRIVER_H
 #define WYX_TESTS_DIALOG_DRIVER_H
 

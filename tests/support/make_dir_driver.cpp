@@ -3,15 +3,17 @@
 
 #include <algorithm>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 const int kNameControl = 202;
 const DWORD kPatienceMs = 10000;  // after ending a dialog, before forcing it shut
 
 std::string TextOf(HWND window) {
-    char text[2048] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    WCHAR text[2048] = {};
+    GetWindowTextW(window, text, ARRAYSIZE(text));
+    return Utf8(text);
 }
 
 // Returns once the window's thread has come back to its message loop: a
@@ -155,8 +157,8 @@ DialogSeen MakeDirDriver::Play(HWND window) {
     seen.name = GetDlgItem(window, kNameControl);
     if (seen.name != nullptr) {
         seen.nameAtStart = TextOf(seen.name);
-        SetWindowTextA(seen.name, name_.c_str());
-        seen.typedLength = GetWindowTextLengthA(seen.name);
+        SetWindowTextW(seen.name, Wide(name_).c_str());
+        seen.typedLength = GetWindowTextLengthW(seen.name);
     }
     HWND keys = seen.focus != nullptr ? seen.focus : window;
     switch (ending_) {

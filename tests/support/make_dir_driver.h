@@ -2,7 +2,8 @@
 // thread that invoked the command, so a helper thread of the test finds it
 // among the windows of this process, reads it, types a name into its edit
 // control, ends it one of the ways a person can, and reads and dismisses
-// the message boxes that it opens.
+// the message boxes that it opens.  Texts are UTF-8, read and written through
+// the wide calls.
 #ifndef WYX_TESTS_MAKE_DIR_DRIVER_H
 #define WYX_TESTS_MAKE_DIR_DRIVER_H
 
@@ -41,7 +42,7 @@ struct DialogSeen {
     HWND focus = nullptr;  // the focus window of its thread, the dialog active
     HWND name = nullptr;   // control 202
     std::string nameAtStart;
-    int typedLength = -1;  // the name control's text length after typing
+    int typedLength = -1;  // the name control's text length after typing, in UTF-16 units
     std::vector<MessageBoxSeen> messages;  // in order
     bool closedByForce = false;  // still open long after it was ended
 };

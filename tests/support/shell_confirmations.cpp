@@ -1,18 +1,20 @@
 #include "support/shell_confirmations.h"
 #include "support/own_dialogs.h"
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 BOOL CALLBACK CollectText(HWND child, LPARAM text) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "Static") == 0) {
-        char buffer[1024] = {};
-        GetWindowTextA(child, buffer, sizeof buffer);
-        if (buffer[0] != '\0') {
+        WCHAR buffer[1024] = {};
+        GetWindowTextW(child, buffer, ARRAYSIZE(buffer));
+        if (buffer[0] != L'\0') {
             std::string& all = *reinterpret_cast<std::string*>(text);
             all += all.empty() ? "" : "\n";
-            all += buffer;
+            all += Utf8(buffer);
         }
     }
     return TRUE;
@@ -61,10 +63,8 @@ BOOL CALLBACK ShellConfirmations::VisitWindow(HWND window, LPARAM self) {
         // Wine's confirmation draws its question itself, from a window
         // property of the dialog (readable here: it is our own process).
         if (auto* question = static_cast<const WCHAR*>(GetPropW(window, L"WINE_CONFIRM"))) {
-            char narrow[1024] = {};
-            WideCharToMultiByte(CP_ACP, 0, question, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
             text += text.empty() ? "" : "\n";
-            text += narrow;
+            text += Utf8(question);
         }
         me->texts_.push_back(text);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(me->answer_, BN_CLICKED),

@@ -20,7 +20,7 @@ public:
     ShellConfirmations(const ShellConfirmations&) = delete;
     ShellConfirmations& operator=(const ShellConfirmations&) = delete;
 
-    // The text of every dialog answered so far, in order.
+    // The text of every dialog answered so far (UTF-8), in order.
     std::vector<std::string> Texts();
 
 private:

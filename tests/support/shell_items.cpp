@@ -1,13 +1,8 @@
 #include "support/shell_items.h"
 
-namespace {
+#include "handlers/wide_text.h"
 
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? n - 1 : 0);
-    return wide;
-}
+namespace {
 
 IdList Parse(const std::string& path) {
     ITEMIDLIST* list = nullptr;

@@ -1,5 +1,5 @@
 // Real shell items for the tests: item identifier lists of folders, and the
-// data object that the shell itself makes for a selection.
+// data object that the shell itself makes for a selection.  Paths are UTF-8.
 #ifndef WYX_TESTS_SHELL_ITEMS_H
 #define WYX_TESTS_SHELL_ITEMS_H
 
