@@ -137,17 +137,39 @@ TEST(JunkSettings, LongAndUnicodeValuesAreReadWhole) {
     EXPECT_EQ(expectedFiles, patterns.files);
 }
 
-TEST(JunkSettings, MissingKeyGivesBothListsEmpty) {
-    UserRegistrySandbox sandbox;
-    // The values one level too high, and under a sibling key, are not the settings.
-    SetUserValue("Software\\WYX\\WYX Extensions", kJunkDirectoriesValue, kDefaultDirectories);
-    SetUserValue("Software\\WYX\\WYX Extensions", kJunkFilesValue, kDefaultFiles);
-    SetUserValue("Software\\WYX\\WYX Extensions\\RemoveJunk2", kJunkDirectoriesValue,
-                 kDefaultDirectories);
-    SetUserValue("Software\\WYX\\WYX Extensions\\RemoveJunk2", kJunkFilesValue, kDefaultFiles);
-    JunkPatterns patterns = Read();
-    EXPECT_EQ(Patterns{}, patterns.directories);
-    EXPECT_EQ(Patterns{}, patterns.files);
+// A user of the machine other than the one who registered has no settings
+// key: he works with the defaults, and reading them writes nothing.  A key of
+// his own is his choice, even when it holds nothing usable.
+TEST(JunkSettings, WithoutAKeyOfHisOwnAUserWorksWithTheDefaults) {
+    const Patterns defaultDirectories = {"obj", "bin"};
+    const Patterns defaultFiles = {"dlldata.c", "*.ncb", "*.plg", "*.suo", "*_i.c", "*_p.c"};
+    {
+        UserRegistrySandbox sandbox;
+        JunkPatterns patterns = Read();
+        EXPECT_EQ(defaultDirectories, patterns.directories);
+        EXPECT_EQ(defaultFiles, patterns.files);
+        EXPECT_FALSE(UserKeyExists("Software\\WYX")) << "reading writes nothing";
+    }
+    {
+        // The values one level too high, and under a sibling key, are not the settings.
+        UserRegistrySandbox sandbox;
+        SetUserValue("Software\\WYX\\WYX Extensions", kJunkDirectoriesValue, "x");
+        SetUserValue("Software\\WYX\\WYX Extensions", kJunkFilesValue, "*.x");
+        SetUserValue("Software\\WYX\\WYX Extensions\\RemoveJunk2", kJunkDirectoriesValue, "x");
+        SetUserValue("Software\\WYX\\WYX Extensions\\RemoveJunk2", kJunkFilesValue, "*.x");
+        JunkPatterns patterns = Read();
+        EXPECT_EQ(defaultDirectories, patterns.directories);
+        EXPECT_EQ(defaultFiles, patterns.files);
+    }
+    {
+        UserRegistrySandbox sandbox;
+        SetUserValue(kJunkSettingsKey, kJunkDirectoriesValue, "obj");
+        DeleteUserValue(kJunkSettingsKey, kJunkDirectoriesValue);  // the key stays, empty
+        ASSERT_TRUE(UserKeyExists(kJunkSettingsKey));
+        JunkPatterns patterns = Read();
+        EXPECT_EQ(Patterns{}, patterns.directories);
+        EXPECT_EQ(Patterns{}, patterns.files);
+    }
 }
 
 // Each reading sees the values as they are now.
@@ -158,7 +180,7 @@ TEST(JunkSettings, EachReadingSeesTheCurrentValues) {
     JunkPatterns first = Read();
     SetUserValue(kJunkSettingsKey, kJunkFilesValue, "*.suo");
     JunkPatterns second = Read();
-    DeleteUserKey(kJunkSettingsKey);
+    DeleteUserValue(kJunkSettingsKey, kJunkFilesValue);
     JunkPatterns third = Read();
     EXPECT_EQ(Patterns{"*.ncb"}, first.files);
     EXPECT_EQ(Patterns{"*.suo"}, second.files);

@@ -238,8 +238,8 @@ TEST_F(RemoveJunk, RefusedInvocationsSweepNothing) {
     EXPECT_TRUE(Exists(folder / "a.ncb"));
 }
 
-TEST_F(RemoveJunk, WithoutSettingsTheItemIsOfferedAndDeletesNothing) {
-    DeleteUserKey("Software\\WYX");
+TEST_F(RemoveJunk, SettingsThatCannotBeReadLeaveTheItemOfferedAndDeleteNothing) {
+    DeleteUserValue(kJunkSettingsKey, kJunkFilesValue);  // the key stays: the user's own
     MakeHandler();
     folder.File("obj\\a.ncb");
     Menu popup = PopupWith({});
@@ -249,6 +249,24 @@ TEST_F(RemoveJunk, WithoutSettingsTheItemIsOfferedAndDeletesNothing) {
     EXPECT_EQ(S_OK, InvokeOffset(menu.Get(), 0));
     EXPECT_EQ(0u, user.Texts().size());
     EXPECT_TRUE(Exists(folder / "obj\\a.ncb"));
+}
+
+// Registration writes the defaults for the user who registered; every other
+// user of the machine, who has no settings key, sweeps with the same ones.
+TEST_F(RemoveJunk, AUserWithoutASettingsKeySweepsWithTheDefaults) {
+    DeleteUserKey("Software\\WYX");
+    MakeHandler();
+    folder.File("obj\\a.ncb");
+    folder.File("b.ncb");
+    folder.File("readme.txt");
+    ASSERT_EQ(S_OK, OnBackground(folder.Path()));
+    ShellConfirmations user(IDYES);
+    EXPECT_EQ(S_OK, InvokeOffset(menu.Get(), 0));
+    EXPECT_EQ(2u, user.Texts().size());
+    EXPECT_FALSE(Exists(folder / "obj"));
+    EXPECT_FALSE(Exists(folder / "b.ncb"));
+    EXPECT_TRUE(Exists(folder / "readme.txt"));
+    EXPECT_FALSE(UserKeyExists("Software\\WYX")) << "the sweep writes no settings";
 }
 
 TEST_F(RemoveJunk, PatternsAreThoseReadWhenTheMenuWasMade) {

@@ -13,6 +13,8 @@
 const char kJunkSettingsKey[] = "Software\\WYX\\WYX Extensions\\RemoveJunk";
 const char kJunkDirectoriesValue[] = "Directories";
 const char kJunkFilesValue[] = "Files";
+const char kJunkDefaultDirectories[] = "obj;bin";
+const char kJunkDefaultFiles[] = "dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c";
 
 namespace {
 
@@ -46,11 +48,12 @@ bool QueryText(const RegistryKey& key, const char* name, std::string& text) {
 
 void ReadJunkSettings(JunkPatterns& patterns) {
     RegistryKey key;
-    key.Open(HKEY_CURRENT_USER, kJunkSettingsKey, KEY_ALL_ACCESS);  // a failure fails both queries
-    std::string directories;
-    std::string files;
-    if (!QueryText(key, kJunkDirectoriesValue, directories) ||
-        !QueryText(key, kJunkFilesValue, files)) {
+    // Any other failure to open fails both queries below.
+    const LONG opened = key.Open(HKEY_CURRENT_USER, kJunkSettingsKey, KEY_ALL_ACCESS);
+    std::string directories = kJunkDefaultDirectories;
+    std::string files = kJunkDefaultFiles;
+    if (opened != ERROR_FILE_NOT_FOUND && (!QueryText(key, kJunkDirectoriesValue, directories) ||
+                                           !QueryText(key, kJunkFilesValue, files))) {
         return;
     }
     TraceMessage("%s=[%s]\n", kJunkDirectoriesValue, directories.c_str());

@@ -9,6 +9,10 @@
 extern const char kJunkSettingsKey[];     // below HKEY_CURRENT_USER
 extern const char kJunkDirectoriesValue[];
 extern const char kJunkFilesValue[];
+// The patterns that registration writes, and that a user without a settings
+// key of his own works with.
+extern const char kJunkDefaultDirectories[];
+extern const char kJunkDefaultFiles[];
 
 struct JunkPatterns {
     std::vector<std::string> directories;
@@ -16,6 +20,9 @@ struct JunkPatterns {
 };
 
 // Fills both lists, or leaves both empty when either value cannot be read.
+// A user who has no settings key at all (registration wrote the defaults for
+// the user who registered, not for every user of the machine) gets the
+// defaults; reading writes nothing.
 void ReadJunkSettings(JunkPatterns& patterns);
 
 #endif

@@ -25,5 +25,6 @@ void SetUserValue(const std::string& key, const std::string& name, const std::st
 void SetUserText(const std::string& key, const std::string& name, const std::string& text);
 void DeleteUserValue(const std::string& key, const std::string& name);
 void DeleteUserKey(const std::string& key);
+bool UserKeyExists(const std::string& key);
 
 #endif
