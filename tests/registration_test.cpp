@@ -390,7 +390,7 @@ void RemoveLeftovers() {
     for (const char* id : kClassIds) {
         DeleteValue(kApprovedKey, id);
     }
-    UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, SYS_WIN32);
+    UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, wyx::kPlatform);
 }
 
 // Every test runs in an apartment of its own and leaves the server
