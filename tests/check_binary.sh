@@ -54,7 +54,7 @@ newer=(GetTickCount64 InitializeCriticalSectionEx InitializeSRWLock AcquireSRWLo
 if [ "$bits" = 32 ]; then
     # Windows XP and Server 2003 and later: Windows 2000 lacks them (the
     # x86-64 runtime's unwinding, which 64-bit XP has, among them).
-    newer+=(AddVectoredExceptionHandler FlsAlloc GetModuleHandleExA GetModuleHandleExW
+    newer+=(AddVectoredExceptionHandler FlsAlloc GetModuleHandleExA GetModuleHandleExW IsWow64Process
         RtlCaptureContext RtlVirtualUnwind RtlLookupFunctionEntry RtlUnwindEx)
 fi
 for function in "${newer[@]}"; do
