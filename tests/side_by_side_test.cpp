@@ -28,13 +28,8 @@ struct Twin {
     const char* regsvr32;
 };
 
-std::string WindowsPath(std::string unixPath) {
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    return "Z:" + unixPath;
-}
-
 const Twin kDll64 = {"64-bit", wyx::DllPath(), "C:\\windows\\system32\\regsvr32.exe"};
-const Twin kDll32 = {"32-bit", WindowsPath(WYX_OTHER_DLL_UNIX_PATH), "C:\\windows\\syswow64\\regsvr32.exe"};
+const Twin kDll32 = {"32-bit", wyx::WindowsPath(WYX_OTHER_DLL_UNIX_PATH), "C:\\windows\\syswow64\\regsvr32.exe"};
 
 DWORD Regsvr32(const Twin& twin, bool unregister = false) {
     const ProgramRun run =

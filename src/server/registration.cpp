@@ -79,14 +79,7 @@ std::string TypeLibraryLocaleKey(const TLIBATTR& attributes) {
 // Whether the twin of the other bitness has registered the library for its
 // platform ("win64" beside a 32-bit DLL, "win32" beside a 64-bit one).
 bool OtherPlatformHolds(const std::string& localeKey) {
-    const REGSAM view = OtherRegistryView();
-    if (view == 0) {
-        return false;
-    }
-    const char* other = sizeof(void*) == 8 ? "win32" : "win64";
-    RegistryKey platform;
-    return platform.Open(HKEY_CLASSES_ROOT, (localeKey + "\\" + other).c_str(), KEY_QUERY_VALUE | view) ==
-           ERROR_SUCCESS;
+    return OtherViewHasClassesKey(localeKey + (sizeof(void*) == 8 ? "\\win32" : "\\win64"));
 }
 
 void UnregisterTypeLibrary() {

@@ -38,14 +38,14 @@ std::string GuidText(REFGUID guid) {
 
 std::string ClassKeyOf(REFCLSID clsid) { return "CLSID\\" + GuidText(clsid); }
 
-bool OtherViewServesClass(const std::string& classKey) {
+bool OtherViewHasClassesKey(const std::string& path) {
     const REGSAM view = OtherRegistryView();
-    if (view == 0) {
-        return false;
-    }
-    RegistryKey server;
-    return server.Open(HKEY_CLASSES_ROOT, (classKey + "\\InprocServer32").c_str(), KEY_QUERY_VALUE | view) ==
-           ERROR_SUCCESS;
+    RegistryKey key;
+    return view != 0 && key.Open(HKEY_CLASSES_ROOT, path.c_str(), KEY_QUERY_VALUE | view) == ERROR_SUCCESS;
+}
+
+bool OtherViewServesClass(const std::string& classKey) {
+    return OtherViewHasClassesKey(classKey + "\\InprocServer32");
 }
 
 bool OtherViewServesAnyClass() {

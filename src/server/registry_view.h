@@ -20,8 +20,12 @@ std::string GuidText(REFGUID guid);
 // "CLSID\{...}", the class's key below HKEY_CLASSES_ROOT.
 std::string ClassKeyOf(REFCLSID clsid);
 
+// Whether the key at path below HKEY_CLASSES_ROOT is there in the twin's
+// view.  Always false where there is no other view.
+bool OtherViewHasClassesKey(const std::string& path);
+
 // Whether the class of classKey is registered as an in-process server in
-// the twin's view.  Always false where there is no other view.
+// the twin's view.
 bool OtherViewServesClass(const std::string& classKey);
 
 // Whether any class of the class table is registered in the twin's view:
