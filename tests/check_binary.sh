@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
-# Checks the built DLL as a loader sees it: exactly the four exports with
-# their ordinals, and imports from system DLLs of Windows 2000 only.
+# Checks a built DLL as a loader sees it: the machine it is for, its module
+# name, exactly the four exports with their ordinals, and imports from system
+# DLLs only, none of them newer than the oldest Windows of its platform:
+#
+#     check_binary.sh DLL 32    Windows 2000 (i386)
+#     check_binary.sh DLL 64    64-bit Windows XP and Server 2003 (x86-64)
 set -euo pipefail
 dll=$1
-objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+bits=$2
+case $bits in
+    32) cpu=i686 format=pei-i386 oldest="Windows 2000" ;;
+    64) cpu=x86_64 format=pei-x86-64 oldest="64-bit Windows XP" ;;
+    *) echo "usage: check_binary.sh DLL 32|64" >&2; exit 2 ;;
+esac
+objdump=${OBJDUMP:-$cpu-w64-mingw32-objdump}
 dump=$("$objdump" -p "$dll")
 status=0
+
+if ! grep -q "file format $format\$" <<<"$dump"; then
+    echo "not a $format module:"; grep 'file format' <<<"$dump"; status=1
+fi
+if ! grep -Eq '^Name[[:space:]]+[0-9a-f]+ wyxExtensions\.DLL$' <<<"$dump"; then
+    echo "the module name is not wyxExtensions.DLL:"; grep -E '^Name[[:space:]]' <<<"$dump" || true; status=1
+fi
 
 exports=$(printf '%s\n' "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[[:space:]]*\[/ {print $NF} on && !/^[[:space:]]*\[/ {on=0}')
 expected=$'DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer'
@@ -20,7 +37,7 @@ if ! grep -q 'Ordinal Base[[:space:]]*1$' <<<"$dump"; then
     echo "ordinal base is not 1"; status=1
 fi
 
-# System DLLs that Windows 2000 has; never a MinGW runtime DLL.
+# System DLLs that every Windows of the platform has; never a MinGW runtime DLL.
 allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt|comctl32)\.dll$'
 while read -r name; do
     if ! [[ $(tr 'A-Z' 'a-z' <<<"$name") =~ $allowed ]]; then
@@ -28,14 +45,22 @@ while read -r name; do
     fi
 done < <(printf '%s\n' "$dump" | awk '/DLL Name:/ {print $3}')
 
-# Functions that the posix thread model or newer runtimes would pull in, and
-# that Windows 2000 lacks.
-for newer in GetTickCount64 AddVectoredExceptionHandler InitializeCriticalSectionEx \
-        InitializeSRWLock InitOnceExecuteOnce GetSystemTimePreciseAsFileTime \
-        InitializeConditionVariable FlsAlloc GetModuleHandleExA GetModuleHandleExW; do
-    if grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$newer\$" <<<"$dump"; then
-        echo "imports $newer, which Windows 2000 does not have"; status=1
+# Functions that the posix thread model or newer runtimes would pull in.
+# Windows Vista and later only: neither platform's oldest Windows has them.
+newer=(GetTickCount64 InitializeCriticalSectionEx InitializeSRWLock AcquireSRWLockExclusive
+    InitOnceExecuteOnce InitializeConditionVariable SleepConditionVariableCS GetSystemTimePreciseAsFileTime
+    RegDeleteTreeA RegDeleteTreeW CreateSymbolicLinkW GetFinalPathNameByHandleW
+    LocaleNameToLCID LCMapStringEx CompareStringEx GetLocaleInfoEx)
+if [ "$bits" = 32 ]; then
+    # Windows XP and Server 2003 and later: Windows 2000 lacks them (the
+    # x86-64 runtime's unwinding, which 64-bit XP has, among them).
+    newer+=(AddVectoredExceptionHandler FlsAlloc GetModuleHandleExA GetModuleHandleExW IsWow64Process
+        RtlCaptureContext RtlVirtualUnwind RtlLookupFunctionEntry RtlUnwindEx)
+fi
+for function in "${newer[@]}"; do
+    if grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$function\$" <<<"$dump"; then
+        echo "imports $function, which $oldest does not have"; status=1
     fi
 done
-[ $status -eq 0 ] && echo "exports and imports are as expected"
+[ $status -eq 0 ] && echo "$bits-bit module; exports and imports are as expected"
 exit $status

@@ -28,7 +28,7 @@ public:
               SUCCEEDED(RegisterTypeLib(library.Get(), &path[0], &folder[0]));
     }
     ~RegisteredTypeLibrary() { Unregister(); }
-    static void Unregister() { UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, SYS_WIN32); }
+    static void Unregister() { UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, wyx::kPlatform); }
     bool ok() const { return ok_; }
 
 private:

@@ -390,7 +390,7 @@ void RemoveLeftovers() {
     for (const char* id : kClassIds) {
         DeleteValue(kApprovedKey, id);
     }
-    UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, SYS_WIN32);
+    UnRegisterTypeLib(LIBID_wyxExtensions, 1, 0, 0, wyx::kPlatform);
 }
 
 // Every test runs in an apartment of its own and leaves the server
@@ -455,6 +455,9 @@ TEST_P(RegistrationRoute, WritesEveryEntryAndNothingElse) {
 
     EXPECT_TRUE(TypeLibraryRegisteredAt(0));
     EXPECT_TRUE(TypeLibraryRegisteredAt(MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT)));
+    EXPECT_TRUE(KeyExists(std::string("HKCR\\TypeLib\\" LIBID "\\1.0\\0\\") +
+                          (wyx::kPlatform == SYS_WIN64 ? "win64" : "win32")))
+        << "registered for the DLL's own platform";
     EXPECT_EQ(wyx::DllPath(), RegisteredTypeLibraryPath()) << "the full path, not the short one";
     EXPECT_EQ(FolderOf(wyx::DllPath()), RegisteredHelpDirectory());
 }

@@ -186,7 +186,7 @@ TEST(TypeLibrary, LibraryAttributes) {
     EXPECT_EQ(1, attr->wMajorVerNum);
     EXPECT_EQ(0, attr->wMinorVerNum);
     EXPECT_EQ(0u, attr->lcid) << "locale neutral";
-    EXPECT_EQ(SYS_WIN32, attr->syskind);
+    EXPECT_EQ(wyx::kPlatform, attr->syskind) << "a library made for the DLL's own platform";
     // Wine's LoadTypeLib adds "has disk image" for a library it read from a file.
     EXPECT_EQ(0, attr->wLibFlags & ~LIBFLAG_FHASDISKIMAGE)
         << "restricted, control or hidden: " << attr->wLibFlags;
@@ -260,7 +260,8 @@ TEST(TypeLibrary, DualInterfacesHaveADispatchAndAnInterfaceHalf) {
                   half.wTypeFlags);
         EXPECT_EQ(0, half.cFuncs) << "no methods of its own";
         EXPECT_EQ(0, half.cVars);
-        EXPECT_EQ(7 * 4, int{half.cbSizeVft}) << "the seven 32-bit entry points of IDispatch";
+        EXPECT_EQ(7 * int{sizeof(void*)}, int{half.cbSizeVft})
+            << "the seven entry points of IDispatch, each a pointer of the DLL's platform";
         EXPECT_EQ(0, half.wMajorVerNum);
         EXPECT_EQ(0, half.wMinorVerNum);
         ASSERT_EQ(1, half.cImplTypes);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds a benchmark and runs it under 32-bit Wine, in a prefix of its own
-# (build/bench-prefix).  Each prints its medians and ratios against a
-# baseline measured in the same run.
+# Builds a benchmark and runs it under Wine for each bitness: the 32-bit
+# build in a 32-bit prefix of its own (build/bench-prefix), the 64-bit build
+# in a 64-bit one (build/bench-prefix64).  Each prints its medians and ratios
+# against a baseline measured in the same run, under a heading that names
+# the bitness.  WYX_BITS="32" or "64" runs one of them only.
 #
 #     tools/bench.sh junk [--runs N] [--large] [--keep]   the junk sweep
 #     tools/bench.sh categories [--runs N]                the De3Dodazi handler
@@ -19,8 +21,14 @@ case "${1:-}" in
 esac
 shift
 "$root/tools/build-tests.sh" --target "$program"
-cmake --build "$build/dll" --target null_handler empty
 
-source "$root/tools/wine-session.sh"
-wine_session "$build/bench-prefix"
-wine "$build/tests/$program.exe" "$@"
+for bits in ${WYX_BITS:-32 64}; do
+    suffix=${bits/32/}
+    cmake --build "$build/dll$suffix" --target null_handler empty
+    (
+        source "$root/tools/wine-session.sh"
+        wine_session "$build/bench-prefix$suffix" "$([ "$bits" = 64 ] && echo win64 || echo win32)"
+        echo "== $program, the $bits-bit build in a $WINEARCH prefix"
+        wine "$build/tests$suffix/$program.exe" "$@"
+    )
+done

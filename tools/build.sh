@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds wyxExtensions.DLL (and the main job's programs) into build/dll.
+# Builds wyxExtensions.DLL (and the main job's programs) for both platforms
+# from the same sources: the 32-bit DLL into build/dll, the 64-bit one into
+# build/dll64.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 build=${WYX_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build/dll" -G Ninja \
-    --toolchain "$root/cmake/i686-w64-mingw32-win32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/dll"
-echo "built $build/dll/wyxExtensions.DLL"
+for tree in dll:i686 dll64:x86_64; do
+    dir=$build/${tree%%:*}
+    cmake -S "$root" -B "$dir" -G Ninja \
+        --toolchain "$root/cmake/${tree##*:}-w64-mingw32-win32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$dir"
+    echo "built $dir/wyxExtensions.DLL"
+done

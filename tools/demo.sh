@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The main job: builds wyxExtensions.DLL and the shell host, registers the DLL
-# with regsvr32 in a Wine prefix kept for the demo (build/demo-prefix), makes
-# sample folders there and lets the host (playing Explorer) show every menu
-# and run each command, printing what changed on disk after each step.
+# The main job: builds wyxExtensions.DLL and the shell host for both
+# bitnesses, registers both DLLs side by side, each with the regsvr32 of its
+# bitness, in a 64-bit Wine prefix kept for the demo (build/demo-prefix),
+# makes sample folders there and lets the 64-bit host (playing 64-bit
+# Explorer) show every menu and run each command, printing what changed on
+# disk after each step; the 32-bit host (a 32-bit program's file dialog)
+# shows one menu too.
 #
 #     tools/demo.sh                  unattended: confirmations answered with Yes,
 #                                    the new directory's name typed in
@@ -21,28 +24,42 @@ fi
 # The demo's trash, like its prefix, is its own.
 source "$root/tools/wine-session.sh"
 private_home "$build/demo-home"
-wine_session "$build/demo-prefix"
+wine_session "$build/demo-prefix" win64
 
 samples=$WINEPREFIX/drive_c/wyx-demo
 rm -rf "$samples" "$XDG_DATA_HOME/Trash"
 mkdir -p "$samples"
-cp "$build/dll/wyxExtensions.DLL" "$samples/"
+# Where a setup puts them on 64-bit Windows.
+for dir in "Program Files" "Program Files (x86)"; do
+    mkdir -p "$WINEPREFIX/drive_c/$dir/wyxExtensions"
+done
+cp "$build/dll64/wyxExtensions.DLL" "$WINEPREFIX/drive_c/Program Files/wyxExtensions/"
+cp "$build/dll/wyxExtensions.DLL" "$WINEPREFIX/drive_c/Program Files (x86)/wyxExtensions/"
 
 step() { printf '\n== %s\n' "$*"; }
 host() {
     if $interactive; then
-        wine "$build/dll/wyx_host.exe" "$@"
+        wine "$build/dll64/wyx_host.exe" "$@"
     else
-        wine "$build/dll/wyx_host.exe" --yes "$@"
+        wine "$build/dll64/wyx_host.exe" --yes "$@"
     fi
 }
 tree() { (cd "$1" && find . -mindepth 1 | sort | sed 's|^\./|    |'); }
 
-step "Registering C:\\wyx-demo\\wyxExtensions.DLL with regsvr32"
-wine regsvr32 /s 'C:\wyx-demo\wyxExtensions.DLL'
-echo "  registered; the handler keys:"
+step "Registering both DLLs, each with the regsvr32 of its bitness"
+echo '  C:\Windows\System32\regsvr32.exe "C:\Program Files\wyxExtensions\wyxExtensions.DLL"'
+wine 'C:\windows\system32\regsvr32.exe' /s 'C:\Program Files\wyxExtensions\wyxExtensions.DLL'
+echo '  C:\Windows\SysWOW64\regsvr32.exe "C:\Program Files (x86)\wyxExtensions\wyxExtensions.DLL"'
+wine 'C:\windows\syswow64\regsvr32.exe' /s 'C:\Program Files (x86)\wyxExtensions\wyxExtensions.DLL'
+echo "  the MakeDir class in each registry view:"
+for view in 64 32; do
+    printf '    %s-bit view: ' $view
+    wine reg query 'HKCR\CLSID\{61F2B4EB-4FA0-41ce-8FA0-9D9AD6E1A152}\InprocServer32' /ve /reg:$view 2>/dev/null |
+        tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+done
+echo "  the handler keys, one for both views:"
 for type in '*' Folder 'Directory\Background' Winamp.File; do
-    wine reg query "HKCR\\$type\\ShellEx\\ContextMenuHandlers" /s 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/    /'
+    wine reg query "HKCR\\$type\\ShellEx\\ContextMenuHandlers" /s /reg:64 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/    /'
 done
 # As a media player would: .mp3 files are of the type Winamp.File.
 wine reg add 'HKCR\.mp3' /ve /d Winamp.File /f >/dev/null 2>&1
@@ -87,6 +104,9 @@ else
     host --background --invoke 'Make Directory!' --name Reports 'C:\wyx-demo\Work' | tail -n 4
 fi
 echo "  Work holds:"; tree "$samples/Work"
+
+step "The 32-bit host (a 32-bit program's file dialog) finds the 32-bit DLL through its own view"
+wine "$build/dll/wyx_host.exe" 'C:\wyx-demo\Work'
 
 if $interactive; then
     step "Your turn: the menu of the project folder's background pops up"

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the cross compilers, Wine (32-bit) and Xvfb when they are missing.
+# Installs the cross compilers (i686 and x86-64), Wine (32- and 64-bit) and
+# Xvfb when they are missing.
 # Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 
 need=()
 command -v i686-w64-mingw32-g++-win32 >/dev/null || need+=(g++-mingw-w64-i686-win32)
 command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686-posix)
+command -v x86_64-w64-mingw32-g++-win32 >/dev/null || need+=(g++-mingw-w64-x86-64-win32)
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 command -v i686-w64-mingw32-widl >/dev/null || need+=(mingw-w64-tools)
 [ -f /usr/include/wine/wine/windows/oaidl.idl ] || need+=(libwine-dev)
 command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 command -v cmake >/dev/null || need+=(cmake)

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Makes a 32-bit Wine prefix at $1 unless it is there already.
+# Makes a Wine prefix at $1 unless it is there already: 32-bit (win32, the
+# default) or 64-bit (win64) as $2 says.
 set -euo pipefail
 prefix=$1
-if [ -f "$prefix/system.reg" ] && [ -f "$prefix/.wyx-ready" ]; then
+arch=${2:-win32}
+if [ -f "$prefix/system.reg" ] && [ -f "$prefix/.wyx-ready" ] && [ "$(cat "$prefix/.wyx-ready")" = "$arch" ]; then
     exit 0
 fi
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
-echo "making the Wine prefix $prefix"
-WINEARCH=win32 WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
-# A program that crashes ends at once instead of waiting in the debugger.
-WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add \
-    'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
+prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")  # Wine wants it absolute
+echo "making the $arch Wine prefix $prefix"
+WINEARCH=$arch WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+# A program that crashes ends at once instead of waiting in the debugger
+# (in a 64-bit prefix, in both registry views).
+for view in 32 64; do
+    [ "$arch" = win64 ] || [ $view = 32 ] || continue
+    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add \
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f /reg:$view >/dev/null 2>&1
+done
 WINEPREFIX="$prefix" wineserver -w
-touch "$prefix/.wyx-ready"
+echo "$arch" > "$prefix/.wyx-ready"

@@ -1,5 +1,6 @@
-# Sourced by the scripts that run Windows programs: wine_session PREFIX makes
-# (or reuses) the 32-bit Wine prefix, starts Xvfb when there is no display,
+# Sourced by the scripts that run Windows programs: wine_session PREFIX [ARCH]
+# makes (or reuses) the Wine prefix, 32-bit (win32, the default) or 64-bit
+# (win64), starts Xvfb when there is no display,
 # keeps the Wine server up and starts Wine's own services, and ends it all
 # when the calling script exits.
 
@@ -20,9 +21,9 @@ wine_session() {
     local tools
     tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     export WINEPREFIX=$1
-    export WINEARCH=win32
+    export WINEARCH=${2:-win32}
     export WINEDEBUG=${WINEDEBUG:--all}
-    "$tools/make-prefix.sh" "$WINEPREFIX"
+    "$tools/make-prefix.sh" "$WINEPREFIX" "$WINEARCH"
 
     _wine_session_xvfb=""
     trap _wine_session_end EXIT

@@ -16,7 +16,8 @@ namespace {
 const char kSubmenuText[] = "De3Dodazi";
 const char kHelpText[] = "Assign MP3-category";
 
-static_assert(sizeof(MENUITEMINFOA) == 48, "the shell item's descriptor is the full one");
+static_assert(sizeof(MENUITEMINFOA) == (sizeof(void*) == 8 ? 80 : 48),
+              "the shell item's descriptor is the full one");
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "resource_ids.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
+#include "server/registry_view.h"
 
 const CLSID CLSID_Registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
 const IID IID_IRegistrar = {0x44EC053B, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
@@ -56,16 +57,20 @@ void DeleteClassesTree(const std::string& path) {
     }
 }
 
-void DeleteForceRemoveKeys(UINT script) {
+const ForceRemoveKeys* ForceRemoveKeysOf(UINT script) {
     for (const ForceRemoveKeys& keys : kForceRemoveKeys) {
-        if (keys.script != script) {
-            continue;
+        if (keys.script == script) {
+            return &keys;
         }
-        DeleteClassesTree(keys.classKey);
-        for (const char* handler : keys.handlerKeys) {
-            if (handler != nullptr) {
-                DeleteClassesTree(handler);
-            }
+    }
+    return nullptr;
+}
+
+void DeleteForceRemoveKeys(const ForceRemoveKeys& keys) {
+    DeleteClassesTree(keys.classKey);
+    for (const char* handler : keys.handlerKeys) {
+        if (handler != nullptr) {
+            DeleteClassesTree(handler);
         }
     }
 }
@@ -73,6 +78,19 @@ void DeleteForceRemoveKeys(UINT script) {
 }  // namespace
 
 HRESULT RunRegistryScript(UINT script, bool registering) {
+    const ForceRemoveKeys* keys = ForceRemoveKeysOf(script);
+    try {
+        if (!registering && keys != nullptr && OtherViewServesClass(keys->classKey)) {
+            // The twin of the other bitness still serves this class from its
+            // view: only the class key of this view is this DLL's own.  The
+            // ProgIDs and the handler keys, shared by both views, stay as the
+            // twin's registration needs them.
+            DeleteClassesTree(keys->classKey);
+            return S_OK;
+        }
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
     IRegistrar* registrar = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_Registrar, nullptr, CLSCTX_INPROC_SERVER, IID_IRegistrar,
                                   reinterpret_cast<void**>(&registrar));
@@ -87,8 +105,8 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
             hr = registering ? registrar->ResourceRegister(file.c_str(), script, L"REGISTRY")
                              : registrar->ResourceUnregister(file.c_str(), script, L"REGISTRY");
         }
-        if (!registering && SUCCEEDED(hr)) {
-            DeleteForceRemoveKeys(script);  // what the script ran, completed
+        if (!registering && SUCCEEDED(hr) && keys != nullptr) {
+            DeleteForceRemoveKeys(*keys);  // what the script ran, completed
         }
     } catch (...) {
         hr = E_OUTOFMEMORY;

@@ -11,6 +11,7 @@
 #include "server/class_entry.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
+#include "server/registry_view.h"
 #include "server/server_module.h"
 
 namespace {
@@ -55,6 +56,32 @@ HRESULT RegisterTypeLibrary() {
     return hr;
 }
 
+// The registry name of a type-library platform, as RegisterTypeLib writes it.
+const char* PlatformName(SYSKIND platform) {
+    switch (platform) {
+    case SYS_WIN16: return "win16";
+    case SYS_WIN32: return "win32";
+    case SYS_MAC: return "mac";
+    case SYS_WIN64: return "win64";
+    default: return nullptr;
+    }
+}
+
+// "TypeLib\{LIBID}\MAJOR.MINOR\LCID", the key of the library's version and
+// locale that holds one subkey per platform registered.
+std::string TypeLibraryLocaleKey(const TLIBATTR& attributes) {
+    char key[128];
+    wsprintfA(key, "TypeLib\\%s\\%x.%x\\%lx", GuidText(attributes.guid).c_str(), attributes.wMajorVerNum,
+              attributes.wMinorVerNum, static_cast<unsigned long>(attributes.lcid));
+    return key;
+}
+
+// Whether the twin of the other bitness has registered the library for its
+// platform ("win64" beside a 32-bit DLL, "win32" beside a 64-bit one).
+bool OtherPlatformHolds(const std::string& localeKey) {
+    return OtherViewHasClassesKey(localeKey + (sizeof(void*) == 8 ? "\\win32" : "\\win64"));
+}
+
 void UnregisterTypeLibrary() {
     ITypeLib* library = nullptr;
     std::string path;
@@ -63,15 +90,27 @@ void UnregisterTypeLibrary() {
     }
     TLIBATTR* attributes = nullptr;
     if (SUCCEEDED(library->GetLibAttr(&attributes))) {
-        typedef HRESULT(WINAPI * UnRegisterTypeLibFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
-        if (HMODULE automation = LoadLibraryA("oleaut32.dll")) {
-            auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
-                reinterpret_cast<void (*)()>(GetProcAddress(automation, "UnRegisterTypeLib")));
-            if (unregister != nullptr) {
-                unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                           attributes->lcid, attributes->syskind);
+        const std::string localeKey = TypeLibraryLocaleKey(*attributes);
+        const char* own = PlatformName(attributes->syskind);
+        if (own != nullptr && OtherPlatformHolds(localeKey)) {
+            // The twin's registration stays whole (the platform would take
+            // the interface keys that both use along): only this platform's
+            // subkey is this DLL's own.
+            RegistryKey locale;
+            if (locale.Open(HKEY_CLASSES_ROOT, localeKey.c_str(), KEY_ALL_ACCESS) == ERROR_SUCCESS) {
+                locale.DeleteSubkeyTree(own);
             }
-            FreeLibrary(automation);
+        } else {
+            typedef HRESULT(WINAPI * UnRegisterTypeLibFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
+            if (HMODULE automation = LoadLibraryA("oleaut32.dll")) {
+                auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
+                    reinterpret_cast<void (*)()>(GetProcAddress(automation, "UnRegisterTypeLib")));
+                if (unregister != nullptr) {
+                    unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
+                               attributes->lcid, attributes->syskind);
+                }
+                FreeLibrary(automation);
+            }
         }
         library->ReleaseTLibAttr(attributes);
     }
@@ -121,7 +160,9 @@ STDAPI DllUnregisterServer() {
                 approved.DeleteValue(kApprovedName);
             }
         }
-        {
+        // The current user's settings serve both bitnesses: they go with the
+        // last of the two.
+        if (!OtherViewServesAnyClass()) {
             RegistryKey parent;
             parent.Open(HKEY_CURRENT_USER, kSettingsParent, KEY_ALL_ACCESS);
             if (parent.DeleteSubkeyTree(kSettingsName) != ERROR_SUCCESS) {

@@ -29,12 +29,6 @@ namespace {
 const CLSID kNullHandler = {0x5F1E2D3C, 0x4B5A, 0x4978, {0x86, 0x95, 0xA4, 0xB3, 0xC2, 0xD1, 0xE0, 0xF9}};
 const char kNullHandlerKey[] = "CLSID\\{5F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
 
-std::string WindowsPath(const char* unixPath) {
-    std::string path = std::string("Z:") + unixPath;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 template <class Function>
 Function Export(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
@@ -128,7 +122,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string dll = wyx::DllPath();
-    const std::string baselines = WindowsPath(WYX_BASELINE_DIR);
+    const std::string baselines = wyx::WindowsPath(WYX_BASELINE_DIR);
 
     // The load first, while no COM call holds either DLL loaded.
     {

@@ -10,12 +10,18 @@ struct SplitPath {
     HKEY root;
     std::string rootName;
     std::string subkey;  // below the root; empty for the root itself
+    REGSAM view;         // KEY_WOW64_32KEY, KEY_WOW64_64KEY or 0 for the process's own
 };
 
 SplitPath Split(const std::string& path) {
     const std::string::size_type slash = path.find('\\');
     SplitPath split{nullptr, path.substr(0, slash),
-                    slash == std::string::npos ? std::string() : path.substr(slash + 1)};
+                    slash == std::string::npos ? std::string() : path.substr(slash + 1), 0};
+    const std::string::size_type digits = split.rootName.size() < 2 ? 0 : split.rootName.size() - 2;
+    if (split.rootName.compare(digits, 2, "32") == 0 || split.rootName.compare(digits, 2, "64") == 0) {
+        split.view = split.rootName.compare(digits, 2, "32") == 0 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+        split.rootName.resize(digits);
+    }
     if (split.rootName == "HKCR") {
         split.root = HKEY_CLASSES_ROOT;
     } else if (split.rootName == "HKLM") {
@@ -47,7 +53,7 @@ private:
 
 bool OpenPath(const std::string& path, REGSAM rights, Key* key) {
     const SplitPath split = Split(path);
-    return RegOpenKeyExA(split.root, split.subkey.c_str(), 0, rights, key->Put()) == ERROR_SUCCESS;
+    return RegOpenKeyExA(split.root, split.subkey.c_str(), 0, rights | split.view, key->Put()) == ERROR_SUCCESS;
 }
 
 // The key's own name as the registry stores it, from its full name.
@@ -71,7 +77,8 @@ std::string StoredName(HKEY key, const std::string& fallback) {
     return lstrcmpiA(text, fallback.c_str()) == 0 ? std::string(text) : fallback;
 }
 
-void ReadInto(HKEY key, const std::string& relative, std::vector<RegistryNode>* nodes) {
+// Subkeys are opened in the view of their parent: a view is not inherited.
+void ReadInto(HKEY key, const std::string& relative, REGSAM view, std::vector<RegistryNode>* nodes) {
     DWORD maxData = 0;
     RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      &maxData, nullptr, nullptr);
@@ -84,8 +91,15 @@ void ReadInto(HKEY key, const std::string& relative, std::vector<RegistryNode>* 
         DWORD type = 0;
         LONG result = RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type,
                                     reinterpret_cast<BYTE*>(&data[0]), &dataSize);
-        if (result == ERROR_NO_MORE_ITEMS) {
-            break;
+        if (result == ERROR_NO_MORE_ITEMS || (result == ERROR_INVALID_HANDLE && index == 0)) {
+            break;  // the second: values the system serves, not stores (its performance texts)
+        }
+        if (result == ERROR_MORE_DATA && dataSize > data.size()) {
+            // A value the key's own figures understate: the same one again
+            // with room for it.
+            data.resize(dataSize);
+            --index;
+            continue;
         }
         if (result != ERROR_SUCCESS) {
             throw std::runtime_error("cannot read a value below " + relative);
@@ -107,10 +121,10 @@ void ReadInto(HKEY key, const std::string& relative, std::vector<RegistryNode>* 
     }
     for (const std::string& subkey : subkeys) {
         Key child;
-        if (RegOpenKeyExA(key, subkey.c_str(), 0, KEY_READ, child.Put()) != ERROR_SUCCESS) {
+        if (RegOpenKeyExA(key, subkey.c_str(), 0, KEY_READ | view, child.Put()) != ERROR_SUCCESS) {
             throw std::runtime_error("cannot open " + subkey + " below " + relative);
         }
-        ReadInto(child.Get(), relative.empty() ? subkey : relative + "\\" + subkey, nodes);
+        ReadInto(child.Get(), relative.empty() ? subkey : relative + "\\" + subkey, view, nodes);
     }
 }
 
@@ -132,7 +146,7 @@ std::vector<RegistryNode> ReadKeyTree(const std::string& path) {
     std::vector<RegistryNode> nodes;
     Key key;
     if (OpenPath(path, KEY_READ, &key)) {
-        ReadInto(key.Get(), std::string(), &nodes);
+        ReadInto(key.Get(), std::string(), Split(path).view, &nodes);
     }
     return nodes;
 }
@@ -169,7 +183,7 @@ std::string KeyTreeText(const std::string& path) {
     const std::string::size_type slash = path.rfind('\\');
     const std::string root = path.substr(0, slash + 1) + StoredName(key.Get(), path.substr(slash + 1));
     std::vector<RegistryNode> nodes;
-    ReadInto(key.Get(), std::string(), &nodes);
+    ReadInto(key.Get(), std::string(), Split(path).view, &nodes);
     std::vector<std::string> lines;
     for (const RegistryNode& node : nodes) {
         const std::string name = node.path.empty() ? root : root + "\\" + node.path;
@@ -190,7 +204,7 @@ void WriteText(const std::string& key, const std::string& name, const std::strin
     const SplitPath split = Split(key);
     Key handle;
     if (RegCreateKeyExA(split.root, split.subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, handle.Put(), nullptr) != ERROR_SUCCESS ||
+                        KEY_ALL_ACCESS | split.view, nullptr, handle.Put(), nullptr) != ERROR_SUCCESS ||
         RegSetValueExA(handle.Get(), name.c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS) {
@@ -200,8 +214,12 @@ void WriteText(const std::string& key, const std::string& name, const std::strin
 
 void DeleteKeyTree(const std::string& path) {
     const SplitPath split = Split(path);
-    RegDeleteTreeA(split.root, split.subkey.c_str());
-    RegDeleteKeyA(split.root, split.subkey.c_str());
+    Key key;
+    if (RegOpenKeyExA(split.root, split.subkey.c_str(), 0, KEY_ALL_ACCESS | split.view, key.Put()) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeA(key.Get(), nullptr);  // what is below it
+    }
+    RegDeleteKeyExA(split.root, split.subkey.c_str(), split.view, 0);
 }
 
 void DeleteValue(const std::string& key, const std::string& name) {
@@ -227,7 +245,7 @@ RemovedKey::~RemovedKey() {
         const std::string subkey = node.path.empty() ? split.subkey : split.subkey + "\\" + node.path;
         Key key;
         if (RegCreateKeyExA(split.root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
+                            KEY_ALL_ACCESS | split.view, nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
             continue;
         }
         for (const RegistryValue& value : node.values) {

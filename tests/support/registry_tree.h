@@ -1,6 +1,8 @@
 // Registry key trees of the real registry as text, for comparing what a step
 // wrote with what it should have written, and a key taken away for a test's
-// length.  Paths start with their root: "HKCR\...", "HKLM\...", "HKCU\...".
+// length.  Paths start with their root: "HKCR\...", "HKLM\...", "HKCU\...",
+// the process's own registry view; a root ending in 32 or 64 ("HKCR32\...",
+// "HKLM64\...") names the 32-bit or the 64-bit view of 64-bit Windows.
 #ifndef WYX_TESTS_REGISTRY_TREE_H
 #define WYX_TESTS_REGISTRY_TREE_H
 

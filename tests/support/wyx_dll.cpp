@@ -1,18 +1,16 @@
 #include "support/wyx_dll.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace wyx {
 
-std::string DllPath() {
-    std::string path = "Z:" WYX_DLL_UNIX_PATH;
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
+std::string WindowsPath(std::string unixPath) {
+    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+    return "Z:" + unixPath;
 }
+
+std::string DllPath() { return WindowsPath(WYX_DLL_UNIX_PATH); }
 
 HMODULE Dll() {
     static HMODULE module = LoadLibraryA(DllPath().c_str());

@@ -4,6 +4,7 @@
 #define WYX_TESTS_WYX_DLL_H
 
 #include <windows.h>
+#include <oleauto.h>
 #include <shlobj.h>
 
 #include <string>
@@ -11,6 +12,12 @@
 #include "support/com_ptr.h"
 
 namespace wyx {
+
+// The type library's platform: the tests run in processes of the DLL's own.
+const SYSKIND kPlatform = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+
+// The Windows path of a path of this machine (Wine's drive Z:).
+std::string WindowsPath(std::string unixPath);
 
 // The DLL's Windows path.
 std::string DllPath();

@@ -1,0 +1,125 @@
+#include "support/child_process.h"
+
+#include <algorithm>
+
+namespace {
+
+const DWORD kTimeoutMs = 60000;
+
+std::string WithoutCarriageReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Appends what the pipe holds now, without waiting for more.
+void Drain(HANDLE pipe, std::string* text) {
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        char buffer[4096];
+        DWORD read = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &read, nullptr) || read == 0) {
+            return;
+        }
+        text->append(buffer, read);
+    }
+}
+
+// This process's environment with the given variables set, as a block.
+std::string EnvironmentWith(const Variables& variables) {
+    std::string block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry != '\0'; entry += lstrlenA(entry) + 1) {
+        const std::string line = entry;
+        bool replaced = false;
+        for (const auto& variable : variables) {
+            replaced = replaced || lstrcmpiA(line.substr(0, line.find('=')).c_str(), variable.first.c_str()) == 0;
+        }
+        if (!replaced) {
+            block += line + '\0';
+        }
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const auto& variable : variables) {
+        block += variable.first + "=" + variable.second + '\0';
+    }
+    return block + '\0';
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& stream, const ProgramRun& run) {
+    return stream << "exit " << run.exitCode << (run.finished ? "" : " (timed out)") << "\n--- stdout\n"
+                  << run.out << "--- stderr\n"
+                  << run.err << "---";
+}
+
+ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables) {
+    std::string command = "\"" + program + "\"";
+    for (const std::string& argument : arguments) {
+        command += " \"" + argument + "\"";  // no argument here holds a quote or ends in a backslash
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    CreatePipe(&outRead, &outWrite, &inheritable, 0);
+    CreatePipe(&errRead, &errWrite, &inheritable, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                               OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION process = {};
+    std::string environment = variables.empty() ? std::string() : EnvironmentWith(variables);
+    ProgramRun run;
+    const BOOL started =
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
+                       environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    CloseHandle(input);
+    if (started) {
+        CloseHandle(process.hThread);
+        const DWORD start = GetTickCount();
+        for (;;) {
+            Drain(outRead, &run.out);
+            Drain(errRead, &run.err);
+            if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+                run.finished = true;
+                break;
+            }
+            if (GetTickCount() - start > kTimeoutMs) {
+                TerminateProcess(process.hProcess, 255);
+                WaitForSingleObject(process.hProcess, 5000);
+                break;
+            }
+        }
+        Drain(outRead, &run.out);
+        Drain(errRead, &run.err);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hProcess);
+    } else {
+        run.err = "cannot start " + command;
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    run.out = WithoutCarriageReturns(run.out);
+    run.err = WithoutCarriageReturns(run.err);
+    return run;
+}
+
+std::string UnixPath(const std::string& path) {
+    using ToUnix = char*(CDECL*)(const WCHAR*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unix = toUnix != nullptr ? toUnix(wide) : nullptr;
+    std::string result = unix != nullptr ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
