@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 const DWORD kTimeoutMs = 60000;
@@ -24,25 +26,26 @@ void Drain(HANDLE pipe, std::string* text) {
     }
 }
 
-// This process's environment with the given variables set, as a block.
-std::string EnvironmentWith(const Variables& variables) {
-    std::string block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry != '\0'; entry += lstrlenA(entry) + 1) {
-        const std::string line = entry;
+// This process's environment with the given variables set, as a wide block.
+std::wstring EnvironmentWith(const Variables& variables) {
+    std::wstring block;
+    WCHAR* strings = GetEnvironmentStringsW();
+    for (const WCHAR* entry = strings; *entry != L'\0'; entry += lstrlenW(entry) + 1) {
+        const std::wstring line = entry;
         bool replaced = false;
         for (const auto& variable : variables) {
-            replaced = replaced || lstrcmpiA(line.substr(0, line.find('=')).c_str(), variable.first.c_str()) == 0;
+            replaced = replaced ||
+                       lstrcmpiW(line.substr(0, line.find(L'=')).c_str(), Wide(variable.first).c_str()) == 0;
         }
         if (!replaced) {
-            block += line + '\0';
+            block += line + L'\0';
         }
     }
-    FreeEnvironmentStringsA(strings);
+    FreeEnvironmentStringsW(strings);
     for (const auto& variable : variables) {
-        block += variable.first + "=" + variable.second + '\0';
+        block += Wide(variable.first + "=" + variable.second) + L'\0';
     }
-    return block + '\0';
+    return block + L'\0';
 }
 
 }  // namespace
@@ -53,6 +56,10 @@ std::ostream& operator<<(std::ostream& stream, const ProgramRun& run) {
                   << run.err << "---";
 }
 
+// Runs a program with its output and errors in pipes of their own, reading
+// both while it runs; kills it when it takes longer than the timeout.  The
+// command line is wide, as Explorer starts a program, so that every name
+// reaches it whole.
 ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables) {
     std::string command = "\"" + program + "\"";
     for (const std::string& argument : arguments) {
@@ -64,20 +71,21 @@ ProgramRun RunProgram(const std::string& program, const Arguments& arguments, co
     CreatePipe(&errRead, &errWrite, &inheritable, 0);
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process = {};
-    std::string environment = variables.empty() ? std::string() : EnvironmentWith(variables);
+    std::wstring environment = variables.empty() ? std::wstring() : EnvironmentWith(variables);
+    std::wstring commandLine = Wide(command);
     ProgramRun run;
     const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0,
+        CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                        environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
@@ -116,9 +124,7 @@ std::string UnixPath(const std::string& path) {
     using ToUnix = char*(CDECL*)(const WCHAR*);
     auto toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    char* unix = toUnix != nullptr ? toUnix(wide) : nullptr;
+    char* unix = toUnix != nullptr ? toUnix(Wide(path).c_str()) : nullptr;
     std::string result = unix != nullptr ? unix : "";
     HeapFree(GetProcessHeap(), 0, unix);
     return result;

@@ -17,7 +17,7 @@ using Variables = std::vector<std::pair<std::string, std::string>>;
 struct ProgramRun {
     bool finished = false;  // false: killed after the timeout
     DWORD exitCode = STILL_ACTIVE;
-    std::string out;  // line ends as "\n"
+    std::string out;  // the bytes printed (UTF-8), line ends as "\n"
     std::string err;
 };
 
@@ -25,7 +25,8 @@ std::ostream& operator<<(std::ostream& stream, const ProgramRun& run);
 
 // Runs a program with its output and errors in pipes of their own, reading
 // both while it runs, and the given variables set in its environment; kills
-// it when it takes longer than a minute.
+// it when it takes longer than a minute.  The command line is wide, as
+// Explorer starts a program, so that every name (UTF-8 here) reaches it whole.
 ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {});
 
 // The Unix path under which Wine keeps a Windows path.
