@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "handlers/wide_text.h"
+#include "support/child_process.h"
 #include "support/com_ptr.h"
 #include "support/registry_sandbox.h"
 #include "support/registry_tree.h"
@@ -255,8 +257,7 @@ std::string RegisteredTypeLibraryPath() {
     if (FAILED(QueryPathOfRegTypeLib(LIBID_wyxExtensions, 1, 0, 0, &path))) {
         return std::string();
     }
-    char text[MAX_PATH * 2] = {};
-    WideCharToMultiByte(CP_ACP, 0, path, -1, text, sizeof text, nullptr, nullptr);
+    const std::string text = Utf8(path);
     SysFreeString(path);
     return text;
 }
@@ -277,12 +278,12 @@ std::string RegisteredHelpDirectory() {
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\') + 1); }
 
 std::string ShortPath(const std::string& path) {
-    char shortPath[MAX_PATH] = {};
-    DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
+    WCHAR shortPath[MAX_PATH] = {};
+    DWORD length = GetShortPathNameW(Wide(path).c_str(), shortPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         throw std::runtime_error("no short form of " + path);
     }
-    return std::string(shortPath, length);
+    return Utf8(shortPath, length);
 }
 
 HRESULT CallExport(HMODULE module, const char* name) {
@@ -299,22 +300,16 @@ HRESULT Unregister(HMODULE module = wyx::Dll()) { return CallExport(module, "Dll
 
 // Runs the prefix's regsvr32 silently on a module; its exit code, 0 on success.
 DWORD Regsvr32(const std::string& module, bool unregister = false) {
-    std::string command = std::string("C:\\windows\\system32\\regsvr32.exe /s ") +
-                          (unregister ? "/u " : "") + "\"" + module + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        throw std::runtime_error("cannot start " + command);
+    Arguments arguments = {"/s"};
+    if (unregister) {
+        arguments.push_back("/u");
     }
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &code);
+    arguments.push_back(module);
+    const ProgramRun run = RunProgram("C:\\windows\\system32\\regsvr32.exe", arguments);
+    if (!run.finished) {
+        throw std::runtime_error("regsvr32 did not finish");
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
+    return run.exitCode;
 }
 
 // A copy of the built DLL in a folder of its own, its resources changed
@@ -571,10 +566,36 @@ TEST_F(Registration, ClassesAreCreatedThroughTheRegistryWhileRegistered) {
     }
 }
 
+// A folder whose name the code page cannot hold: the class is registered by
+// the module's own short path and loads from it, and the type library by its
+// full path as it is.
+TEST_F(RegistrationByRegsvr32, AModuleInAFolderOfAnyNameRegistersAPathThatLoads) {
+    TempFolder temp;
+    const std::string module =
+        temp.Folder("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B \xCE\xA9") +
+        "\\wyxExtensions.DLL";
+    ASSERT_TRUE(CopyFileW(Wide(wyx::DllPath()).c_str(), Wide(module).c_str(), TRUE));
+    const std::string shortPath = ShortPath(module);
+
+    ASSERT_EQ(0u, Regsvr32(module));
+    EXPECT_EQ(Expected(kAllSteps, shortPath), RegisteredText());
+    EXPECT_EQ(module, RegisteredTypeLibraryPath());
+    {
+        ComPtr<IShellExtInit> init;
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_MakeDir, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
+                                         init.PutVoid()));
+    }
+    CoFreeUnusedLibrariesEx(0, 0);
+
+    ASSERT_EQ(0u, Regsvr32(module, true));
+    EXPECT_EQ("", RegisteredText());
+    EXPECT_FALSE(TypeLibraryRegisteredAt(0));
+}
+
 TEST_F(RegistrationByRegsvr32, AModuleInAFolderWithASingleQuoteRegistersItsPathUnchanged) {
     TempFolder temp;
     const std::string module = temp.Folder("o'k") + "\\wyxExtensions.DLL";
-    ASSERT_TRUE(CopyFileA(wyx::DllPath().c_str(), module.c_str(), TRUE));
+    ASSERT_TRUE(CopyFileW(Wide(wyx::DllPath()).c_str(), Wide(module).c_str(), TRUE));
     const std::string shortPath = ShortPath(module);
     ASSERT_EQ(1, std::count(shortPath.begin(), shortPath.end(), '\'')) << shortPath;
 

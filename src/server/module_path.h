@@ -1,14 +1,13 @@
-// The module's own file name, in the forms registration needs.
+// The module's own file name, in the forms registration needs, as UTF-8
+// (wide_text.h turns it back into the platform's wide text whole).
 #ifndef WYX_SERVER_MODULE_PATH_H
 #define WYX_SERVER_MODULE_PATH_H
 
 #include <string>
 
-// The full path of the module (GetModuleFileNameA).
+// The full path of the module (GetModuleFileNameW).
 std::string ModulePath();
 // Its short (8.3) form; the full path when no short form can be had.
 std::string ShortModulePath();
-// 8-bit text of the ANSI code page as UTF-16.
-std::wstring Widen(const std::string& text);
 
 #endif

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "resource_ids.h"
+#include "handlers/wide_text.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
 #include "server/registry_view.h"
@@ -99,9 +100,9 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
     }
     try {
         const std::string module = ShortModulePath();
-        hr = registrar->AddReplacement(L"Module", Widen(DoubleSingleQuotes(module)).c_str());
+        hr = registrar->AddReplacement(L"Module", Wide(DoubleSingleQuotes(module)).c_str());
         if (SUCCEEDED(hr)) {
-            const std::wstring file = Widen(module);
+            const std::wstring file = Wide(module);
             hr = registering ? registrar->ResourceRegister(file.c_str(), script, L"REGISTRY")
                              : registrar->ResourceUnregister(file.c_str(), script, L"REGISTRY");
         }

@@ -9,6 +9,7 @@
 #include "handlers/trace.h"
 #include "junk/junk_settings.h"
 #include "server/class_entry.h"
+#include "handlers/wide_text.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
 #include "server/registry_view.h"
@@ -31,11 +32,11 @@ const char kDefaultFiles[] = "dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c";
 // ".tlb" file beside it; path receives the file that loaded.
 HRESULT LoadModuleTypeLibrary(ITypeLib** library, std::string* path) {
     *path = ModulePath();
-    HRESULT hr = LoadTypeLib(Widen(*path).c_str(), library);
+    HRESULT hr = LoadTypeLib(Wide(*path).c_str(), library);
     if (FAILED(hr)) {
         std::string::size_type dot = path->rfind('.');
         path->replace(dot == std::string::npos ? path->size() : dot, std::string::npos, ".tlb");
-        hr = LoadTypeLib(Widen(*path).c_str(), library);
+        hr = LoadTypeLib(Wide(*path).c_str(), library);
     }
     return hr;
 }
@@ -48,9 +49,9 @@ HRESULT RegisterTypeLibrary() {
         return hr;
     }
     const std::string::size_type separator = path.find_last_of("\\/:");
-    std::wstring widePath = Widen(path);
+    std::wstring widePath = Wide(path);
     std::wstring helpDirectory =
-        Widen(separator == std::string::npos ? std::string() : path.substr(0, separator + 1));
+        Wide(separator == std::string::npos ? std::string() : path.substr(0, separator + 1));
     hr = RegisterTypeLib(library, &widePath[0], &helpDirectory[0]);
     library->Release();
     return hr;
