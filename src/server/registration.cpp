@@ -25,8 +25,6 @@ const char kSettingsParent[] = "Software\\WYX";
 const char kSettingsName[] = "WYX Extensions";
 const char kSettingsKey[] = "Software\\WYX\\WYX Extensions";
 const char kJunkSubkey[] = "RemoveJunk";
-const char kDefaultDirectories[] = "obj;bin";
-const char kDefaultFiles[] = "dlldata.c;*.ncb;*.plg;*.suo;*_i.c;*_p.c";
 
 // Loads the type library from the module's resources, or else from the
 // ".tlb" file beside it; path receives the file that loaded.
@@ -125,8 +123,8 @@ void WriteJunkDefaults() {
         return;
     }
     // Both always overwritten: registering again resets a user's own patterns.
-    settings.SetValueInSubkey(kJunkSubkey, kDefaultDirectories, kJunkDirectoriesValue);
-    settings.SetValueInSubkey(kJunkSubkey, kDefaultFiles, kJunkFilesValue);
+    settings.SetValueInSubkey(kJunkSubkey, kJunkDefaultDirectories, kJunkDirectoriesValue);
+    settings.SetValueInSubkey(kJunkSubkey, kJunkDefaultFiles, kJunkFilesValue);
 }
 
 }  // namespace
