@@ -17,7 +17,6 @@
 
 #include "categories/link_failure_dialog.h"
 #include "resource_ids.h"
-#include "server/class_entry.h"
 #include "server/server_module.h"
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
@@ -27,10 +26,6 @@
 #include "support/unicode_names.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
-
-// The dialog's frame is built into this test with the server module, whose
-// class table is the DLL's business: here it has no rows.
-ClassEntry g_classTable[] = {{nullptr, 0, nullptr, nullptr, nullptr}};
 
 namespace {
 
@@ -257,7 +252,7 @@ protected:
     static void SetUpTestSuite() {
         EnsureListViewClass();
         // The built-in copy loads its template from the DLL, as the DLL does.
-        static const bool started = (ServerModule::Startup(wyx::Dll()), true);
+        static const bool started = (ServerModule::Startup(wyx::Dll(), nullptr), true);
         (void)started;
     }
 

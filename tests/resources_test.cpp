@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resource_ids.h"
+#include "server/registry_script.h"
 #include "support/wyx_dll.h"
 
 namespace {
@@ -45,6 +46,43 @@ T Read(const std::vector<BYTE>& bytes, size_t offset) {
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list) {
     reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
     return TRUE;
+}
+
+// --- The registry scripts ---------------------------------------------------
+
+// The keys that unregistration deletes whole are read from the scripts
+// themselves: each class key, and each handler key (never a key that the
+// shell's types share).
+TEST(Resources, RegistryScriptsMarkTheClassAndHandlerKeysForceRemove) {
+    struct Script {
+        UINT id;
+        std::vector<std::string> keys;
+    };
+    const Script scripts[] = {
+        {IDR_DE3DODAZI,
+         {"CLSID\\{9140E3EE-5AFD-4881-AAA5-F5072EB9CCDD}", "Winamp.File\\ShellEx\\ContextMenuHandlers\\De3Dodazi"}},
+        {IDR_MAKEDIR,
+         {"CLSID\\{61F2B4EB-4FA0-41ce-8FA0-9D9AD6E1A152}", "Folder\\ShellEx\\ContextMenuHandlers\\MakeDir",
+          "Directory\\Background\\ShellEx\\ContextMenuHandlers\\MakeDir"}},
+        {IDR_TOGGLEREADONLY,
+         {"CLSID\\{2b4b1689-b9c4-4710-99e1-eebaf3483da5}", "*\\ShellEx\\ContextMenuHandlers\\ToggleReadonly"}},
+        {IDR_REMOVEJUNK,
+         {"CLSID\\{7867ba27-67b8-4515-bc82-fb2f6e3d7372}", "Folder\\ShellEx\\ContextMenuHandlers\\RemoveJunk",
+          "Directory\\Background\\ShellEx\\ContextMenuHandlers\\RemoveJunk"}},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.id);
+        const std::vector<BYTE> text = RawResource("REGISTRY", MAKEINTRESOURCEA(script.id));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(script.keys, ForceRemoveKeys(std::string(text.begin(), text.end())));
+    }
+}
+
+TEST(Resources, AScriptThatCannotBeReadNamesNoKeys) {
+    EXPECT_EQ(std::vector<std::string>{}, ForceRemoveKeys("HKCR { ForceRemove a = s 'x' "));
+    EXPECT_EQ(std::vector<std::string>{}, ForceRemoveKeys("HKCR { ForceRemove 'never ended }"));
+    EXPECT_EQ((std::vector<std::string>{"a\\b", "it's"}),
+              ForceRemoveKeys("HKCR { NoRemove a { ForceRemove b { ForceRemove c } } ForceRemove 'it''s' }"));
 }
 
 // --- Where the resources are stored ----------------------------------------

@@ -20,4 +20,7 @@ struct ClassEntry {
     IUnknown* classObject;                    // cached from the first request until detach
 };
 
+// The class table: one row per handler class, ended by a row without CLSID.
+extern ClassEntry g_classTable[];
+
 #endif

@@ -1,12 +1,14 @@
 #include "server/registrar.h"
 
 #include <string>
+#include <vector>
 
-#include "resource_ids.h"
 #include "handlers/wide_text.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
+#include "server/registry_script.h"
 #include "server/registry_view.h"
+#include "server/server_module.h"
 
 const CLSID CLSID_Registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
 const IID IID_IRegistrar = {0x44EC053B, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
@@ -26,28 +28,34 @@ std::string DoubleSingleQuotes(const std::string& text) {
     return doubled;
 }
 
-// The keys that the scripts mark ForceRemove below HKEY_CLASSES_ROOT: the
-// class key and the handler keys.  At unregistration such a key goes with
-// everything below it; a registrar that removes only what the script lists
-// (Wine's does) leaves a key that holds more, so they are deleted here too.
-struct ForceRemoveKeys {
-    UINT script;
-    const char* classKey;
-    const char* handlerKeys[2];
+// The keys that a class's script marks ForceRemove below HKEY_CLASSES_ROOT,
+// read from the script itself: the class key and the handler keys.  At
+// unregistration such a key goes with everything below it; a registrar that
+// removes only what the script lists (Wine's does) leaves a key that holds
+// more, so they are deleted here too.
+struct ForceRemovedKeys {
+    std::string classKey;                  // CLSID\{...}
+    std::vector<std::string> otherKeys;    // the handler keys
 };
 
-const ForceRemoveKeys kForceRemoveKeys[] = {
-    {IDR_DE3DODAZI, "CLSID\\{9140E3EE-5AFD-4881-AAA5-F5072EB9CCDD}",
-     {"Winamp.File\\ShellEx\\ContextMenuHandlers\\De3Dodazi", nullptr}},
-    {IDR_MAKEDIR, "CLSID\\{61F2B4EB-4FA0-41ce-8FA0-9D9AD6E1A152}",
-     {"Folder\\ShellEx\\ContextMenuHandlers\\MakeDir",
-      "Directory\\Background\\ShellEx\\ContextMenuHandlers\\MakeDir"}},
-    {IDR_TOGGLEREADONLY, "CLSID\\{2b4b1689-b9c4-4710-99e1-eebaf3483da5}",
-     {"*\\ShellEx\\ContextMenuHandlers\\ToggleReadonly", nullptr}},
-    {IDR_REMOVEJUNK, "CLSID\\{7867ba27-67b8-4515-bc82-fb2f6e3d7372}",
-     {"Folder\\ShellEx\\ContextMenuHandlers\\RemoveJunk",
-      "Directory\\Background\\ShellEx\\ContextMenuHandlers\\RemoveJunk"}},
-};
+ForceRemovedKeys ForceRemovedKeysOf(UINT script) {
+    ForceRemovedKeys keys;
+    HMODULE module = ServerModule::InstanceHandle();
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(script), L"REGISTRY");
+    HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
+    const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    if (text == nullptr) {
+        return keys;
+    }
+    for (const std::string& key : ForceRemoveKeys(std::string(text, SizeofResource(module, resource)))) {
+        if (keys.classKey.empty() && key.compare(0, 6, "CLSID\\") == 0) {
+            keys.classKey = key;
+        } else {
+            keys.otherKeys.push_back(key);
+        }
+    }
+    return keys;
+}
 
 // Deletes one key of HKEY_CLASSES_ROOT with everything below it, if it is there.
 void DeleteClassesTree(const std::string& path) {
@@ -58,35 +66,27 @@ void DeleteClassesTree(const std::string& path) {
     }
 }
 
-const ForceRemoveKeys* ForceRemoveKeysOf(UINT script) {
-    for (const ForceRemoveKeys& keys : kForceRemoveKeys) {
-        if (keys.script == script) {
-            return &keys;
-        }
+void DeleteForceRemovedKeys(const ForceRemovedKeys& keys) {
+    if (!keys.classKey.empty()) {
+        DeleteClassesTree(keys.classKey);
     }
-    return nullptr;
-}
-
-void DeleteForceRemoveKeys(const ForceRemoveKeys& keys) {
-    DeleteClassesTree(keys.classKey);
-    for (const char* handler : keys.handlerKeys) {
-        if (handler != nullptr) {
-            DeleteClassesTree(handler);
-        }
+    for (const std::string& key : keys.otherKeys) {
+        DeleteClassesTree(key);
     }
 }
 
 }  // namespace
 
 HRESULT RunRegistryScript(UINT script, bool registering) {
-    const ForceRemoveKeys* keys = ForceRemoveKeysOf(script);
+    ForceRemovedKeys keys;
     try {
-        if (!registering && keys != nullptr && OtherViewServesClass(keys->classKey)) {
+        keys = ForceRemovedKeysOf(script);
+        if (!registering && !keys.classKey.empty() && OtherViewServesClass(keys.classKey)) {
             // The twin of the other bitness still serves this class from its
             // view: only the class key of this view is this DLL's own.  The
             // ProgIDs and the handler keys, shared by both views, stay as the
             // twin's registration needs them.
-            DeleteClassesTree(keys->classKey);
+            DeleteClassesTree(keys.classKey);
             return S_OK;
         }
     } catch (...) {
@@ -106,8 +106,8 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
             hr = registering ? registrar->ResourceRegister(file.c_str(), script, L"REGISTRY")
                              : registrar->ResourceUnregister(file.c_str(), script, L"REGISTRY");
         }
-        if (!registering && SUCCEEDED(hr) && keys != nullptr) {
-            DeleteForceRemoveKeys(*keys);  // what the script ran, completed
+        if (!registering && SUCCEEDED(hr)) {
+            DeleteForceRemovedKeys(keys);  // what the script ran, completed
         }
     } catch (...) {
         hr = E_OUTOFMEMORY;

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "handlers/trace.h"
+#include "handlers/wide_text.h"
 #include "junk/junk_settings.h"
 #include "server/class_entry.h"
-#include "handlers/wide_text.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
 #include "server/registry_view.h"
 #include "server/server_module.h"
+#include "wyxExtensions.h"
 
 namespace {
 
 const char kApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
-const char kApprovedName[] = "{9140E3EE-5AFD-4881-AAA5-F5072EB9CCDD}";
 const char kApprovedText[] = "De3Dodazi extension";
 
 const char kSettingsParent[] = "Software\\WYX";
@@ -116,6 +116,14 @@ void UnregisterTypeLibrary() {
     library->Release();
 }
 
+// The approval value is named by the De3Dodazi class identifier, in the
+// form "{9140E3EE-5AFD-4881-AAA5-F5072EB9CCDD}".
+std::string ApprovedName() {
+    WCHAR text[40] = {};
+    StringFromGUID2(CLSID_DE3Dodazi, text, 40);
+    return Utf8(text);
+}
+
 void WriteJunkDefaults() {
     RegistryKey settings;
     if (settings.Create(HKEY_CURRENT_USER, kSettingsKey) != ERROR_SUCCESS) {
@@ -134,7 +142,7 @@ STDAPI DllRegisterServer() {
         {
             RegistryKey approved;
             if (approved.Open(HKEY_LOCAL_MACHINE, kApprovedKey, KEY_SET_VALUE) != ERROR_SUCCESS ||
-                approved.SetValue(kApprovedText, kApprovedName) != ERROR_SUCCESS) {
+                approved.SetValue(kApprovedText, ApprovedName().c_str()) != ERROR_SUCCESS) {
                 return E_ACCESSDENIED;
             }
         }
@@ -156,7 +164,7 @@ STDAPI DllUnregisterServer() {
         {
             RegistryKey approved;
             if (approved.Open(HKEY_LOCAL_MACHINE, kApprovedKey, KEY_SET_VALUE) == ERROR_SUCCESS) {
-                approved.DeleteValue(kApprovedName);
+                approved.DeleteValue(ApprovedName().c_str());
             }
         }
         // The current user's settings serve both bitnesses: they go with the

@@ -7,18 +7,18 @@
 namespace {
 
 struct TypeInfoSlot {
-    const IID* dualInterface;
+    IID dualInterface;
     ITypeInfo* volatile info;
 };
 
-// One cache of type information per handler class, in class-table order.
-TypeInfoSlot g_typeInfos[] = {
-    {&IID_IDE3Dodazi, nullptr},
-    {&IID_IMakeDir, nullptr},
-    {&IID_IToggleReadonly, nullptr},
-    {&IID_IRemoveJunk, nullptr},
-};
+// The type information loaded so far, one slot per dual interface asked
+// for; slots are filled under the type-information lock and never emptied
+// before Shutdown.
+const int kTypeInfoSlots = 16;
+TypeInfoSlot g_typeInfos[kTypeInfoSlots] = {};
+volatile LONG g_typeInfosUsed = 0;
 
+ClassEntry* g_table = nullptr;
 HINSTANCE g_instance = nullptr;
 volatile LONG g_lockCount = 0;
 CriticalSection g_classTableLock;
@@ -26,9 +26,9 @@ CriticalSection g_typeInfoLock;
 DWORD g_dialogSlot = TLS_OUT_OF_INDEXES;
 
 TypeInfoSlot* FindTypeInfoSlot(REFIID dualInterface) {
-    for (TypeInfoSlot& slot : g_typeInfos) {
-        if (IsEqualIID(dualInterface, *slot.dualInterface)) {
-            return &slot;
+    for (LONG i = 0; i < g_typeInfosUsed; ++i) {
+        if (IsEqualIID(dualInterface, g_typeInfos[i].dualInterface)) {
+            return &g_typeInfos[i];
         }
     }
     return nullptr;
@@ -38,27 +38,34 @@ TypeInfoSlot* FindTypeInfoSlot(REFIID dualInterface) {
 
 namespace ServerModule {
 
-void Startup(HINSTANCE instance) {
+void Startup(HINSTANCE instance, ClassEntry* table) {
     g_instance = instance;
+    g_table = table;
     g_lockCount = 0;
     g_classTableLock.Create();
     g_typeInfoLock.Create();
     g_dialogSlot = TlsAlloc();
 }
 
-void Shutdown() {
-    for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
+void Shutdown(bool processEnding) {
+    if (processEnding) {
+        // The process is going: the DLLs that the cached objects live in
+        // may be gone already, and the system frees everything anyway.
+        return;
+    }
+    for (ClassEntry* entry = g_table; entry != nullptr && entry->clsid != nullptr; ++entry) {
         if (entry->classObject != nullptr) {
             entry->classObject->Release();
             entry->classObject = nullptr;
         }
     }
-    for (TypeInfoSlot& slot : g_typeInfos) {
-        if (slot.info != nullptr) {
-            slot.info->Release();
-            slot.info = nullptr;
+    for (LONG i = 0; i < g_typeInfosUsed; ++i) {
+        if (g_typeInfos[i].info != nullptr) {
+            g_typeInfos[i].info->Release();
+            g_typeInfos[i].info = nullptr;
         }
     }
+    g_typeInfosUsed = 0;
     g_typeInfoLock.Delete();
     g_classTableLock.Delete();
     if (g_dialogSlot != TLS_OUT_OF_INDEXES) {
@@ -89,7 +96,7 @@ HRESULT FindClassObject(REFCLSID clsid, REFIID riid, void** object) {
     }
     *object = nullptr;
     HRESULT hr = S_OK;
-    for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
+    for (ClassEntry* entry = g_table; entry != nullptr && entry->clsid != nullptr; ++entry) {
         if (!IsEqualCLSID(clsid, *entry->clsid)) {
             continue;
         }
@@ -118,14 +125,21 @@ HRESULT GetTypeInfo(REFIID dualInterface, LCID locale, ITypeInfo** info) {
     }
     *info = nullptr;
     TypeInfoSlot* slot = FindTypeInfoSlot(dualInterface);
-    if (slot == nullptr) {
-        return E_INVALIDARG;
-    }
-    ITypeInfo* cached = slot->info;
+    ITypeInfo* cached = slot != nullptr ? slot->info : nullptr;
     if (cached == nullptr) {
         CriticalSectionGuard guard(g_typeInfoLock);
-        cached = slot->info;
+        slot = FindTypeInfoSlot(dualInterface);
+        cached = slot != nullptr ? slot->info : nullptr;
         if (cached == nullptr) {
+            if (slot == nullptr) {
+                if (g_typeInfosUsed == kTypeInfoSlots) {
+                    return E_OUTOFMEMORY;
+                }
+                slot = &g_typeInfos[g_typeInfosUsed];
+                slot->dualInterface = dualInterface;
+                slot->info = nullptr;
+                InterlockedIncrement(&g_typeInfosUsed);  // the slot is ready before it is seen
+            }
             ITypeLib* library = nullptr;
             HRESULT hr = LoadRegTypeLib(LIBID_wyxExtensions, 1, 0, locale, &library);
             if (FAILED(hr)) {

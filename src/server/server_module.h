@@ -11,8 +11,11 @@ struct ClassEntry;
 
 namespace ServerModule {
 
-void Startup(HINSTANCE instance);
-void Shutdown();
+// table: the server's classes, whose class objects are cached until Shutdown.
+void Startup(HINSTANCE instance, ClassEntry* table);
+// processEnding: the process is exiting rather than unloading the DLL, and
+// nothing cached is released (other DLLs may be gone already).
+void Shutdown(bool processEnding);
 
 HINSTANCE InstanceHandle();
 
@@ -34,8 +37,5 @@ HRESULT FindClassObject(REFCLSID clsid, REFIID riid, void** object);
 HRESULT GetTypeInfo(REFIID dualInterface, LCID locale, ITypeInfo** info);
 
 }  // namespace ServerModule
-
-// The class table: one row per handler class, ended by a row without CLSID.
-extern ClassEntry g_classTable[];
 
 #endif
