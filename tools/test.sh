@@ -29,10 +29,7 @@ run_suite() {
         ln -sfn "$build/test-drive-j$suffix" "$WINEPREFIX/dosdevices/j:"
 
         echo "== the $bits-bit DLL in a $WINEARCH prefix"
-        # A test that fails is run once more before it counts as failed: Wine,
-        # rarely and under load, crashes a process on its way out after its
-        # test has passed.
-        ctest --test-dir "$build/tests$suffix" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+        ctest --test-dir "$build/tests$suffix" --output-on-failure -j "$(nproc)" "$@"
     )
 }
 
