@@ -87,12 +87,13 @@ HRESULT CDE3Dodazi::AddItems(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmd
     }
     // Never hand the shell an identifier above idCmdLast: when the range
     // cannot hold every category and the submenu item, the categories that
-    // do not fit are left out.
-    const size_t available = idCmdLast >= idCmdFirst ? size_t{idCmdLast - idCmdFirst} + 1 : 0;
-    if (available == 0) {
+    // do not fit are left out.  The range holds room + 1 identifiers; room
+    // is counted instead, so that a range of every UINT does not wrap to 0.
+    if (idCmdLast < idCmdFirst) {
         return IdentifiersUsed(0);
     }
-    offered_ = categories_.size() < available ? categories_.size() : available - 1;
+    const UINT room = idCmdLast - idCmdFirst;
+    offered_ = categories_.size() <= room ? categories_.size() : room;
 
     HMENU submenu = CreatePopupMenu();
     if (offered_ > 0) {
