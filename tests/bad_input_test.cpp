@@ -76,9 +76,8 @@ TEST_P(BadInput, CallsOutOfOrderCrashNothing) {
     EXPECT_TRUE(SUCCEEDED(menu->QueryContextMenu(reinterpret_cast<HMENU>(0x1234), 0, 1, 100, 0)));
 
     // InvokeCommand before Initialize, and twice: no folder or selection to
-    // act on (MakeDir's dialog would open with an empty folder; it is left
-    // to its own tests).
-    if (*GetParam().clsid != CLSID_MakeDir) {
+    // act on, so nothing to ask about (no dialog of MakeDir either).
+    {
         ShellConfirmations user(IDNO);
         HRESULT first = InvokeOffset(menu.Get(), 0);
         HRESULT second = InvokeOffset(menu.Get(), 0);
