@@ -19,10 +19,10 @@
 #include "resource_ids.h"
 #include "server/class_entry.h"
 #include "server/server_module.h"
+#include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"
 #include "support/wyx_dll.h"
@@ -186,7 +186,7 @@ TEST(LinkFailureTemplate, IsStoredInEnglishWithItsLayout) {
     EXPECT_EQ((std::vector<short>{383, 7, 50, 14}), (std::vector<short>{ok.x, ok.y, ok.cx, ok.cy}));
 
     const TemplateItem& list = t.items[1];
-    EXPECT_EQ(201, list.id);
+    EXPECT_EQ(IDC_FAILED_LINKS, list.id);
     EXPECT_EQ(0, list.classAtom);
     // Window class names are compared without regard to case; windres
     // stores this one in capitals.
@@ -300,7 +300,7 @@ TEST_P(LinkFailureDialog, ListsEachFailedLinkUnderOneFullWidthColumn) {
     EXPECT_TRUE(view.visible);
     EXPECT_EQ(shown.rows, view.rows) << "top to bottom in the order the links failed";
     ASSERT_NE(nullptr, view.list);
-    EXPECT_EQ(201, view.listId);
+    EXPECT_EQ(IDC_FAILED_LINKS, view.listId);
     EXPECT_EQ(LVS_REPORT, view.listStyle & LVS_TYPEMASK);
     EXPECT_FALSE(view.listStyle & (LVS_SORTASCENDING | LVS_SORTDESCENDING | LVS_NOCOLUMNHEADER));
     ASSERT_EQ(1u, view.columns.size());
@@ -361,7 +361,7 @@ struct Gesture {
 void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
 
 void SelectRows(HWND dialog) {
-    HWND list = GetDlgItem(dialog, 201);
+    HWND list = GetDlgItem(dialog, IDC_FAILED_LINKS);
     for (int row : {0, 1}) {
         LVITEMA item = {};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

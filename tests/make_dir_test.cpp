@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "handlers/wide_text.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
 #include "support/make_dir_driver.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
@@ -132,7 +132,7 @@ TEST_F(MakeDir, DialogOpensEmptyWithTheFocusInTheName) {
     ASSERT_NO_FATAL_FAILURE(ExpectOneRun(run, nullptr));
     const DialogSeen& dialog = run.dialogs[0];
     EXPECT_EQ(kCaption, dialog.caption);
-    ASSERT_NE(nullptr, dialog.name) << "control 202";
+    ASSERT_NE(nullptr, dialog.name) << "the name control";
     EXPECT_EQ("", dialog.nameAtStart);
     EXPECT_EQ(dialog.name, dialog.focus) << "the focus is on the first tab stop, the name";
 }

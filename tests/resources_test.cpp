@@ -541,7 +541,7 @@ TEST(Resources, MakeDirDialogTemplate) {
     EXPECT_EQ("MS Sans Serif", reader.Text());
 
     const std::vector<TemplateControl> expected = {
-        {"#129", 202, "", 0x50810080, 0, 77, 20, 103, 14, 0},
+        {"#129", IDC_DIRECTORY_NAME, "", 0x50810080, 0, 77, 20, 103, 14, 0},
         {"#128", IDOK, "OK", 0x50010001, 0, 195, 7, 50, 14, 0},
         {"#128", IDCANCEL, "Cancel", 0x50010000, 0, 195, 24, 50, 14, 0},
         {"#128", 0xFFFF, "", 0x50000007, 0, 7, 7, 182, 41, 0},

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "benchmarks/bench_timing.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
