@@ -11,6 +11,7 @@
 //     --yes           answer the shell's confirmations with Yes, and other
 //                     dialogs with OK, for unattended runs
 //     --name NAME     type NAME into a dialog's name field before answering
+//     --help, -h      print this usage and exit
 //
 // It finds the handler keys as the shell does: Directory\Background for a
 // background; Folder for a folder; * and the ProgID of the extension (as
@@ -275,7 +276,8 @@ int Run(const Options& options) {
 }
 
 const char kUsage[] = "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
-                      "(--background FOLDER | PATH [PATH ...])\n";
+                      "(--background FOLDER | PATH [PATH ...])\n"
+                      "       wyx_host --help\n";
 
 // A wrong command line: the usage on stderr, exit code 2.
 int Usage() {
@@ -308,6 +310,9 @@ int main() {
             options.popup = true;
         } else if (argument == "--yes") {
             options.yes = true;
+        } else if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);  // asked for: the usage is the output
+            return 0;
         } else if ((argument == "--invoke" || argument == "--name") && i + 1 < argc) {
             (argument == "--invoke" ? options.invoke : options.name) = argv[++i];
         } else if (argument.rfind("--", 0) == 0) {
