@@ -12,6 +12,7 @@
 #include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/handler_classes.h"
 #include "support/menus.h"
 #include "support/shell_confirmations.h"
 #include "support/temp_folder.h"
@@ -20,15 +21,7 @@
 
 namespace {
 
-struct HandlerCase {
-    const char* name;
-    const CLSID* clsid;
-    UINT items;  // what QueryContextMenu adds before any Initialize
-};
-
-void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
-
-class BadInput : public testing::TestWithParam<HandlerCase> {
+class BadInput : public testing::TestWithParam<HandlerClass> {
 protected:
     ComApartment apartment;
     ComPtr<IShellExtInit> init = wyx::CreateHandler<IShellExtInit>(*GetParam().clsid);
@@ -95,11 +88,7 @@ TEST_P(BadInput, CallsOutOfOrderCrashNothing) {
     EXPECT_EQ(*GetParam().clsid == CLSID_DE3Dodazi ? E_INVALIDARG : S_OK, again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, BadInput,
-                         testing::Values(HandlerCase{"De3Dodazi", &CLSID_DE3Dodazi, 1},
-                                         HandlerCase{"MakeDir", &CLSID_MakeDir, 1},
-                                         HandlerCase{"ToggleReadonly", &CLSID_ToggleReadonly, 2},
-                                         HandlerCase{"RemoveJunk", &CLSID_RemoveJunk, 1}),
-                         [](const testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, BadInput, testing::ValuesIn(kHandlerClasses),
+                         HandlerClassName);
 
 }  // namespace
