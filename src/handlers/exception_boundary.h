@@ -1,6 +1,7 @@
-// The one place where C++ exceptions stop: every COM method of the handlers
-// and every message that a dialog procedure hands to its dialog run inside
-// it, so that nothing ever unwinds into the shell or the dialog manager.
+// The one place where C++ exceptions stop: every COM method of the handlers,
+// the construction of a handler object, and every message that a dialog
+// procedure hands to its dialog run inside it, so that nothing ever unwinds
+// into the shell, COM or the dialog manager.
 #ifndef WYX_HANDLERS_EXCEPTION_BOUNDARY_H
 #define WYX_HANDLERS_EXCEPTION_BOUNDARY_H
 
