@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,45 @@ protected:
 };
 
 class LinkFailureDialog : public DialogTest, public testing::WithParamInterface<Route> {};
+
+// A dialog on the same frame whose OK runs out of memory the first time.
+class OutOfMemoryOnce final : public ModalDialog {
+public:
+    OutOfMemoryOnce() : ModalDialog(IDD_LINK_FAILURES) {}
+    int okPresses = 0;
+
+private:
+    bool ProcessMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* answer) override {
+        if (message != WM_COMMAND || LOWORD(wParam) != IDOK) {
+            return false;
+        }
+        if (++okPresses == 1) {
+            throw std::bad_alloc();
+        }
+        EndDialog(Window(), IDOK);
+        *answer = 0;
+        return true;
+    }
+};
+
+// The exception stops in the frame, never in the dialog manager: that OK
+// goes to the default processing, the dialog stays, and the next OK ends it.
+TEST_F(DialogTest, AMessageThatRunsOutOfMemoryLeavesTheDialogUsable) {
+    OutOfMemoryOnce dialog;
+    bool openAfterFirstOk = false;
+    DialogDriver user(kCaption, [&](HWND window) {
+        PressButton(window, IDOK);
+        Settle(window);
+        openAfterFirstOk = IsOpen(window);
+        PressButton(window, IDOK);
+    });
+    const INT_PTR result = dialog.DoModal(GetActiveWindow(), 0);
+    EXPECT_EQ(1u, user.Finish().size());
+    EXPECT_TRUE(openAfterFirstOk);
+    EXPECT_EQ(2, dialog.okPresses);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(0, user.LeftOpen());
+}
 
 TEST_P(LinkFailureDialog, ListsEachFailedLinkUnderOneFullWidthColumn) {
     std::vector<DialogView> views;
