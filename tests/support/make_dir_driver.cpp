@@ -22,7 +22,7 @@ HWND FocusWhenActive(HWND dialog) {
             break;
         }
         SetForegroundWindow(dialog);
-        Settle(dialog);
+        Settle(dialog, 0);  // quickly: another process may take the activation meanwhile
         Sleep(20);
     }
     return info.hwndActive == dialog ? info.hwndFocus : nullptr;
@@ -84,7 +84,7 @@ void MakeDirDriver::AfterRound() {
 }
 
 DialogSeen MakeDirDriver::Play(HWND window) {
-    Settle(window);
+    Settle(window, 0);
     DialogSeen seen;
     seen.window = window;
     seen.owner = GetWindow(window, GW_OWNER);
@@ -122,7 +122,7 @@ DialogSeen MakeDirDriver::Play(HWND window) {
 }
 
 void MakeDirDriver::Answer(HWND box, Tracked* dialog) {
-    Settle(box);
+    Settle(box, 0);
     MessageBoxSeen seen;
     seen.owner = GetWindow(box, GW_OWNER);
     seen.caption = WindowText(box);

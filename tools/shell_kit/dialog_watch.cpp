@@ -84,10 +84,12 @@ std::vector<std::string> ListRows(HWND list) {
     return rows;
 }
 
-void Settle(HWND window) {
+void Settle(HWND window, DWORD pauseMs) {
     for (int round = 0; round < 4 && IsWindow(window); ++round) {
         SendPatiently(window, WM_NULL);
-        Sleep(kRoundMs);
+        if (pauseMs != 0) {
+            Sleep(pauseMs);
+        }
     }
 }
 

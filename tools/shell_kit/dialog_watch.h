@@ -30,8 +30,9 @@ std::vector<std::string> ListRows(HWND list);
 
 // Returns once the window's thread has taken in what was posted to it so
 // far (and what that posted in turn): a few sent messages in a row, each
-// answered only when that thread is back in its message loop.
-void Settle(HWND window);
+// answered only when that thread is back in its message loop, with pauseMs
+// after each for what its answer sets off.
+void Settle(HWND window, DWORD pauseMs = 10);
 // Posts what a click on a button sends its dialog.
 void PressButton(HWND dialog, int id);
 // Posts a key press (down and up) as the keyboard driver does: to the focus
