@@ -9,26 +9,19 @@
 #include <cstring>
 #include <string>
 
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/handler_classes.h"
 #include "support/menus.h"
 #include "support/shell_confirmations.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
 namespace {
 
-struct HandlerCase {
-    const char* name;
-    const CLSID* clsid;
-    UINT items;  // what QueryContextMenu adds before any Initialize
-};
-
-void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
-
-class BadInput : public testing::TestWithParam<HandlerCase> {
+class BadInput : public testing::TestWithParam<HandlerClass> {
 protected:
     ComApartment apartment;
     ComPtr<IShellExtInit> init = wyx::CreateHandler<IShellExtInit>(*GetParam().clsid);
@@ -76,9 +69,8 @@ TEST_P(BadInput, CallsOutOfOrderCrashNothing) {
     EXPECT_TRUE(SUCCEEDED(menu->QueryContextMenu(reinterpret_cast<HMENU>(0x1234), 0, 1, 100, 0)));
 
     // InvokeCommand before Initialize, and twice: no folder or selection to
-    // act on (MakeDir's dialog would open with an empty folder; it is left
-    // to its own tests).
-    if (*GetParam().clsid != CLSID_MakeDir) {
+    // act on, so nothing to ask about (no dialog of MakeDir either).
+    {
         ShellConfirmations user(IDNO);
         HRESULT first = InvokeOffset(menu.Get(), 0);
         HRESULT second = InvokeOffset(menu.Get(), 0);
@@ -96,11 +88,7 @@ TEST_P(BadInput, CallsOutOfOrderCrashNothing) {
     EXPECT_EQ(*GetParam().clsid == CLSID_DE3Dodazi ? E_INVALIDARG : S_OK, again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, BadInput,
-                         testing::Values(HandlerCase{"De3Dodazi", &CLSID_DE3Dodazi, 1},
-                                         HandlerCase{"MakeDir", &CLSID_MakeDir, 1},
-                                         HandlerCase{"ToggleReadonly", &CLSID_ToggleReadonly, 2},
-                                         HandlerCase{"RemoveJunk", &CLSID_RemoveJunk, 1}),
-                         [](const testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, BadInput, testing::ValuesIn(kHandlerClasses),
+                         HandlerClassName);
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "handlers/wide_text.h"
+#include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"
 #include "support/wyx_dll.h"
@@ -578,7 +578,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuCase{"RangeJustHoldsAll", 4, 1, 100, 104, CMF_NORMAL, 5},
                     MenuCase{"RangeOneShort", 4, 1, 100, 103, CMF_NORMAL, 4},
                     MenuCase{"RangeOfOne", 4, 0, 100, 100, CMF_NORMAL, 1},
-                    MenuCase{"RangeEmpty", 4, 1, 100, 99, CMF_NORMAL, 0}),
+                    MenuCase{"RangeEmpty", 4, 1, 100, 99, CMF_NORMAL, 0},
+                    // Every identifier there is: the room is counted without wrapping.
+                    MenuCase{"RangeOfEveryIdentifier", 4, 1, 0, 0xFFFFFFFF, CMF_NORMAL, 5},
+                    MenuCase{"RangeEndingAtTheLastIdentifier", 4, 1, 0xFFFFFFFD, 0xFFFFFFFF, CMF_NORMAL, 3}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -11,22 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/handler_classes.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
 namespace {
-
-struct ChurnCase {
-    const char* name;
-    const CLSID* clsid;
-};
-
-void PrintTo(const ChurnCase& c, std::ostream* os) { *os << c.name; }
 
 // Private bytes as Wine reports them (its PrivateUsage stays 0).
 SIZE_T PrivateBytes() {
@@ -36,7 +30,7 @@ SIZE_T PrivateBytes() {
     return counters.PagefileUsage;
 }
 
-class Churn : public testing::TestWithParam<ChurnCase> {};
+class Churn : public testing::TestWithParam<HandlerClass> {};
 
 TEST_P(Churn, HundredThousandMenusLeaveNothingBehind) {
     ComApartment apartment;
@@ -80,11 +74,7 @@ TEST_P(Churn, HundredThousandMenusLeaveNothingBehind) {
     EXPECT_LT(atEnd, atStart + 512 * 1024);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, Churn,
-                         testing::Values(ChurnCase{"De3Dodazi", &CLSID_DE3Dodazi},
-                                         ChurnCase{"MakeDir", &CLSID_MakeDir},
-                                         ChurnCase{"ToggleReadonly", &CLSID_ToggleReadonly},
-                                         ChurnCase{"RemoveJunk", &CLSID_RemoveJunk}),
-                         [](const testing::TestParamInfo<ChurnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Handlers, Churn, testing::ValuesIn(kHandlerClasses),
+                         HandlerClassName);
 
 }  // namespace

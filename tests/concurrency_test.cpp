@@ -6,20 +6,21 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <iterator>
 #include <thread>
 #include <vector>
 
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
+#include "support/handler_classes.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
 namespace {
 
-const CLSID* const kClasses[] = {&CLSID_DE3Dodazi, &CLSID_MakeDir, &CLSID_ToggleReadonly, &CLSID_RemoveJunk};
-const int kClassCount = 4;
+const int kClassCount = static_cast<int>(std::size(kHandlerClasses));
 const int kThreads = 16;
 
 // Starts every thread's work at one moment, so that first requests race.
@@ -51,7 +52,7 @@ TEST(Concurrency, EveryApartmentGetsTheOneClassObjectOfEachClass) {
             for (int round = 0; round < rounds; ++round) {
                 for (int c = 0; c < kClassCount; ++c) {
                     IClassFactory* factory = nullptr;
-                    if (FAILED(wyx::GetClassObject(*kClasses[(c + t) % kClassCount], IID_IClassFactory,
+                    if (FAILED(wyx::GetClassObject(*kHandlerClasses[(c + t) % kClassCount].clsid, IID_IClassFactory,
                                                    reinterpret_cast<void**>(&factory)))) {
                         ++failures;
                         continue;
@@ -90,7 +91,7 @@ TEST(Concurrency, HandlersMadeAndReleasedOnManyThreadsAtOnce) {
             ComApartment apartment;
             line.Wait();
             for (int round = 0; round < rounds; ++round) {
-                const CLSID& clsid = *kClasses[(round + t) % kClassCount];
+                const CLSID& clsid = *kHandlerClasses[(round + t) % kClassCount].clsid;
                 ComPtr<IShellExtInit> init = wyx::CreateHandler<IShellExtInit>(clsid);
                 ComPtr<IContextMenu> menu = Query<IContextMenu>(init);
                 if (!menu) {

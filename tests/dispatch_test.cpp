@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include "support/com_ptr.h"
-#include "support/shell_items.h"
+#include "handlers/com_ptr.h"
+#include "shell_kit/shell_items.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 

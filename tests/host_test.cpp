@@ -557,4 +557,17 @@ TEST_F(HostErrors, BadOptionGivesTheUsage) {
     }
 }
 
+// Asked for, the usage is the output: on stdout, exit code 0, nothing run.
+TEST(HostUsage, HelpPrintsTheUsageAndSucceeds) {
+    for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"-h"}, Arguments{"--yes", "-h"},
+                                       Arguments{"--help", "C:\\no such folder"}}) {
+        SCOPED_TRACE(Joined(arguments));
+        const ProgramRun run = RunHost(arguments);
+        ASSERT_TRUE(run.finished) << run;
+        EXPECT_EQ(0u, run.exitCode) << run;
+        EXPECT_EQ(0u, run.out.find("usage: wyx_host ")) << run;
+        EXPECT_EQ("", run.err) << run;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +19,11 @@
 #include "categories/link_failure_dialog.h"
 #include "resource_ids.h"
 #include "server/server_module.h"
+#include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"
+#include "support/dialog_template.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"
 #include "support/wyx_dll.h"
@@ -35,128 +37,9 @@ using Names = std::vector<std::string>;
 // ---------------------------------------------------------------------------
 // Template 203 as the DLL stores it.
 
-struct TemplateItem {
-    DWORD style;
-    DWORD extendedStyle;
-    short x, y, cx, cy;
-    WORD id;
-    WORD classAtom;  // 0 when the class is named
-    std::string className;
-    std::string text;
-};
-
-struct DialogTemplate {
-    DWORD style;
-    DWORD extendedStyle;
-    short x, y, cx, cy;
-    bool hasMenu;
-    bool hasClass;
-    std::string caption;
-    WORD pointSize;
-    std::string font;
-    std::vector<TemplateItem> items;
-};
-
-class TemplateReader {
-public:
-    explicit TemplateReader(const BYTE* data) : start_(data), at_(data) {}
-
-    DWORD Dword() { return Take<DWORD>(); }
-    WORD Word() { return Take<WORD>(); }
-    short Short() { return Take<short>(); }
-    std::string Text() {
-        std::string text;
-        for (WORD c = Word(); c != 0; c = Word()) {
-            text += static_cast<char>(c);
-        }
-        return text;
-    }
-    // A name or an ordinal: 0xFFFF and the ordinal, or a zero-terminated text.
-    void NameOrOrdinal(WORD* ordinal, std::string* name) {
-        *ordinal = 0;
-        if (Peek() == 0xFFFF) {
-            Word();
-            *ordinal = Word();
-        } else {
-            *name = Text();
-        }
-    }
-    void AlignToDword() {
-        while ((at_ - start_) % 4 != 0) {
-            ++at_;
-        }
-    }
-
-private:
-    template <class T>
-    T Take() {
-        T value;
-        std::memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return value;
-    }
-    WORD Peek() const {
-        WORD value;
-        std::memcpy(&value, at_, sizeof value);
-        return value;
-    }
-
-    const BYTE* start_;
-    const BYTE* at_;
-};
-
-bool ReadTemplate(HMODULE module, WORD id, WORD language, DialogTemplate* out) {
-    HRSRC found = FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(id), language);
-    if (found == nullptr) {
-        return false;
-    }
-    auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-    TemplateReader reader(data);
-    DialogTemplate& t = *out;
-    t.style = reader.Dword();
-    t.extendedStyle = reader.Dword();
-    const WORD count = reader.Word();
-    t.x = reader.Short();
-    t.y = reader.Short();
-    t.cx = reader.Short();
-    t.cy = reader.Short();
-    WORD ordinal = 0;
-    std::string name;
-    reader.NameOrOrdinal(&ordinal, &name);
-    t.hasMenu = ordinal != 0 || !name.empty();
-    name.clear();
-    reader.NameOrOrdinal(&ordinal, &name);
-    t.hasClass = ordinal != 0 || !name.empty();
-    t.caption = reader.Text();
-    if (t.style & DS_SETFONT) {
-        t.pointSize = reader.Word();
-        t.font = reader.Text();
-    }
-    for (WORD i = 0; i < count; ++i) {
-        reader.AlignToDword();
-        TemplateItem item;
-        item.style = reader.Dword();
-        item.extendedStyle = reader.Dword();
-        item.x = reader.Short();
-        item.y = reader.Short();
-        item.cx = reader.Short();
-        item.cy = reader.Short();
-        item.id = reader.Word();
-        reader.NameOrOrdinal(&item.classAtom, &item.className);
-        WORD textOrdinal = 0;
-        reader.NameOrOrdinal(&textOrdinal, &item.text);
-        const WORD extra = reader.Word();
-        for (WORD b = 0; b < extra; b += 2) {
-            reader.Word();
-        }
-        t.items.push_back(item);
-    }
-    return true;
-}
-
 TEST(LinkFailureTemplate, IsStoredInEnglishWithItsLayout) {
-    DialogTemplate t = {};
-    ASSERT_TRUE(ReadTemplate(wyx::Dll(), IDD_LINK_FAILURES, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), &t));
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(wyx::Dll(), IDD_LINK_FAILURES, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), &t));
     EXPECT_EQ(0x80C800C0u, t.style);
     EXPECT_EQ(DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT), t.style);
     EXPECT_FALSE(t.style & WS_VISIBLE) << "OnInitDialog shows it";
@@ -165,24 +48,23 @@ TEST(LinkFailureTemplate, IsStoredInEnglishWithItsLayout) {
     EXPECT_EQ(0, t.y);
     EXPECT_EQ(440, t.cx);
     EXPECT_EQ(90, t.cy);
-    EXPECT_FALSE(t.hasMenu);
-    EXPECT_FALSE(t.hasClass);
+    EXPECT_EQ("", t.menu);
+    EXPECT_EQ("", t.className);
     EXPECT_EQ(kCaption, t.caption);
     EXPECT_EQ(8, t.pointSize);
     EXPECT_EQ("MS Sans Serif", t.font);
 
-    ASSERT_EQ(2u, t.items.size());
-    const TemplateItem& ok = t.items[0];
+    ASSERT_EQ(2u, t.controls.size());
+    const TemplateControl& ok = t.controls[0];
     EXPECT_EQ(IDOK, ok.id);
-    EXPECT_EQ(0x0080, ok.classAtom) << "a button";
+    EXPECT_EQ("#128", ok.className) << "a button";
     EXPECT_EQ("OK", ok.text);
     EXPECT_EQ(0x50010001u, ok.style);
     EXPECT_EQ(0u, ok.extendedStyle);
     EXPECT_EQ((std::vector<short>{383, 7, 50, 14}), (std::vector<short>{ok.x, ok.y, ok.cx, ok.cy}));
 
-    const TemplateItem& list = t.items[1];
-    EXPECT_EQ(201, list.id);
-    EXPECT_EQ(0, list.classAtom);
+    const TemplateControl& list = t.controls[1];
+    EXPECT_EQ(IDC_FAILED_LINKS, list.id);
     // Window class names are compared without regard to case; windres
     // stores this one in capitals.
     EXPECT_EQ(0, lstrcmpiA("SysListView32", list.className.c_str())) << list.className;
@@ -272,6 +154,45 @@ protected:
 
 class LinkFailureDialog : public DialogTest, public testing::WithParamInterface<Route> {};
 
+// A dialog on the same frame whose OK runs out of memory the first time.
+class OutOfMemoryOnce final : public ModalDialog {
+public:
+    OutOfMemoryOnce() : ModalDialog(IDD_LINK_FAILURES) {}
+    int okPresses = 0;
+
+private:
+    bool ProcessMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* answer) override {
+        if (message != WM_COMMAND || LOWORD(wParam) != IDOK) {
+            return false;
+        }
+        if (++okPresses == 1) {
+            throw std::bad_alloc();
+        }
+        EndDialog(Window(), IDOK);
+        *answer = 0;
+        return true;
+    }
+};
+
+// The exception stops in the frame, never in the dialog manager: that OK
+// goes to the default processing, the dialog stays, and the next OK ends it.
+TEST_F(DialogTest, AMessageThatRunsOutOfMemoryLeavesTheDialogUsable) {
+    OutOfMemoryOnce dialog;
+    bool openAfterFirstOk = false;
+    DialogDriver user(kCaption, [&](HWND window) {
+        PressButton(window, IDOK);
+        Settle(window);
+        openAfterFirstOk = IsOpen(window);
+        PressButton(window, IDOK);
+    });
+    const INT_PTR result = dialog.DoModal(GetActiveWindow(), 0);
+    EXPECT_EQ(1u, user.Finish().size());
+    EXPECT_TRUE(openAfterFirstOk);
+    EXPECT_EQ(2, dialog.okPresses);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(0, user.LeftOpen());
+}
+
 TEST_P(LinkFailureDialog, ListsEachFailedLinkUnderOneFullWidthColumn) {
     std::vector<DialogView> views;
     bool okIsDefault = false;
@@ -295,7 +216,7 @@ TEST_P(LinkFailureDialog, ListsEachFailedLinkUnderOneFullWidthColumn) {
     EXPECT_TRUE(view.visible);
     EXPECT_EQ(shown.rows, view.rows) << "top to bottom in the order the links failed";
     ASSERT_NE(nullptr, view.list);
-    EXPECT_EQ(201, view.listId);
+    EXPECT_EQ(IDC_FAILED_LINKS, view.listId);
     EXPECT_EQ(LVS_REPORT, view.listStyle & LVS_TYPEMASK);
     EXPECT_FALSE(view.listStyle & (LVS_SORTASCENDING | LVS_SORTDESCENDING | LVS_NOCOLUMNHEADER));
     ASSERT_EQ(1u, view.columns.size());
@@ -356,7 +277,7 @@ struct Gesture {
 void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
 
 void SelectRows(HWND dialog) {
-    HWND list = GetDlgItem(dialog, 201);
+    HWND list = GetDlgItem(dialog, IDC_FAILED_LINKS);
     for (int row : {0, 1}) {
         LVITEMA item = {};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "handlers/wide_text.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
 #include "support/make_dir_driver.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
@@ -132,7 +132,7 @@ TEST_F(MakeDir, DialogOpensEmptyWithTheFocusInTheName) {
     ASSERT_NO_FATAL_FAILURE(ExpectOneRun(run, nullptr));
     const DialogSeen& dialog = run.dialogs[0];
     EXPECT_EQ(kCaption, dialog.caption);
-    ASSERT_NE(nullptr, dialog.name) << "control 202";
+    ASSERT_NE(nullptr, dialog.name) << "the name control";
     EXPECT_EQ("", dialog.nameAtStart);
     EXPECT_EQ(dialog.name, dialog.focus) << "the focus is on the first tab stop, the name";
 }
@@ -500,15 +500,32 @@ const RefusedCase kRefusedCases[] = {
 
 class MakeDirRefused : public MakeDir, public testing::WithParamInterface<RefusedCase> {};
 
-// Refused, the folder stays empty: an empty name then composes "\" alone.
+// Without a folder from Initialize the command does nothing: no dialog, and
+// nothing at the root of the current drive (J: here), where a name typed
+// into a dialog with an empty folder would land.
+void ExpectNoDialogAndNothingMade(IContextMenu* menu) {
+    RootDirectory wouldBe("wyx-mkdir-without-folder");
+    WCHAR before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"J:\\"));
+    Outcome run = ChooseCommand(menu, wouldBe.Name());
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(S_OK, run.hr);
+    EXPECT_TRUE(run.dialogs.empty()) << run.dialogs.size() << " dialogs";
+    EXPECT_FALSE(Exists(wouldBe.Path()));
+}
+
+// Refused, the folder stays empty, and the command then does nothing.
 TEST_P(MakeDirRefused, InitializeLeavesTheFolderEmpty) {
     const RefusedCase& c = GetParam();
     DropDataObject data(c.names, c.medium);
     EXPECT_EQ(E_INVALIDARG, init->Initialize(nullptr, c.hasDataObject ? &data : nullptr, nullptr));
     EXPECT_EQ(c.mediaReleased, data.MediaReleased());
     EXPECT_TRUE(data.UnlockedBeforeRelease());
-    ExpectOneRun(ChooseCommand(menu.Get(), ""), "\\");
+    ExpectNoDialogAndNothingMade(menu.Get());
 }
+
+TEST_F(MakeDir, WithoutInitializeTheCommandDoesNothing) { ExpectNoDialogAndNothingMade(menu.Get()); }
 
 INSTANTIATE_TEST_SUITE_P(
     MakeDirHandler, MakeDirRefused, testing::ValuesIn(kRefusedCases),

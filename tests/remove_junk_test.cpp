@@ -13,12 +13,12 @@
 
 #include "handlers/wide_text.h"
 #include "junk/junk_settings.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/menus.h"
 #include "support/registry_sandbox.h"
 #include "support/shell_confirmations.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"

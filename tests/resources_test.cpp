@@ -13,6 +13,7 @@
 
 #include "resource_ids.h"
 #include "server/registry_script.h"
+#include "support/dialog_template.h"
 #include "support/wyx_dll.h"
 
 namespace {
@@ -502,108 +503,30 @@ TEST(Resources, MakeDirBitmapShowsAWhiteDOnBlue) {
 
 // --- Dialog templates --------------------------------------------------------
 
-// Reads a DLGTEMPLATE (not the extended form) field by field.
-class TemplateReader {
-public:
-    explicit TemplateReader(const std::vector<BYTE>& bytes) : bytes_(bytes) {}
-
-    template <class T>
-    T Take() {
-        T value = Read<T>(bytes_, at_);
-        at_ += sizeof(T);
-        return value;
-    }
-    std::string Text() {
-        std::string text;
-        for (WORD c = Take<WORD>(); c != 0 && at_ <= bytes_.size(); c = Take<WORD>()) {
-            text += c < 0x80 ? static_cast<char>(c) : '?';
-        }
-        return text;
-    }
-    // A class or text: 0xFFFF and an ordinal, written "#ordinal", or a text.
-    std::string NameOrOrdinal() {
-        if (Read<WORD>(bytes_, at_) == 0xFFFF) {
-            at_ += 2;
-            return "#" + std::to_string(Take<WORD>());
-        }
-        return Text();
-    }
-    void AlignToDword() { at_ = Align4(at_); }
-    size_t Offset() const { return at_; }
-
-private:
-    const std::vector<BYTE>& bytes_;
-    size_t at_ = 0;
-};
-
-struct TemplateControl {
-    std::string className;  // "#128" button, "#129" edit, "#130" static (atoms)
-    WORD id;
-    std::string text;
-    DWORD style;
-    DWORD extendedStyle;
-    short x, y, cx, cy;
-    WORD extraBytes;
-};
-
-bool operator==(const TemplateControl& a, const TemplateControl& b) {
-    return a.className == b.className && a.id == b.id && a.text == b.text && a.style == b.style &&
-           a.extendedStyle == b.extendedStyle && a.x == b.x && a.y == b.y && a.cx == b.cx &&
-           a.cy == b.cy && a.extraBytes == b.extraBytes;
-}
-
-void PrintTo(const TemplateControl& c, std::ostream* os) {
-    char style[16];
-    wsprintfA(style, "0x%08lX", c.style);
-    *os << "{" << c.className << " id " << c.id << " \"" << c.text << "\" style " << style
-        << " ex " << c.extendedStyle << " at " << c.x << "," << c.y << " " << c.cx << "x" << c.cy
-        << " extra " << c.extraBytes << "}";
-}
-
 TEST(Resources, MakeDirDialogTemplate) {
-    std::vector<BYTE> raw = RawResource(MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(IDD_MAKE_DIRECTORY));
-    ASSERT_GE(raw.size(), 18u);
-    ASSERT_NE(0xFFFF, Read<WORD>(raw, 2)) << "a plain DLGTEMPLATE, not the extended form";
-    TemplateReader reader(raw);
-    EXPECT_EQ(0x80C800C0u, reader.Take<DWORD>()) << "popup, caption, system menu, frame, font";
-    EXPECT_EQ(0u, reader.Take<DWORD>()) << "extended style";
-    const WORD controls = reader.Take<WORD>();
-    EXPECT_EQ(0, reader.Take<short>());
-    EXPECT_EQ(0, reader.Take<short>());
-    EXPECT_EQ(252, reader.Take<short>());
-    EXPECT_EQ(55, reader.Take<short>());
-    EXPECT_EQ("", reader.NameOrOrdinal()) << "no menu";
-    EXPECT_EQ("", reader.NameOrOrdinal()) << "the default dialog class";
-    EXPECT_EQ("Make a new directory", reader.Text());
-    EXPECT_EQ(8, reader.Take<WORD>()) << "points";
-    EXPECT_EQ("MS Sans Serif", reader.Text());
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(wyx::Dll(), IDD_MAKE_DIRECTORY, kUsEnglish, &t))
+        << "a plain DLGTEMPLATE, not the extended form, stored for US English";
+    EXPECT_EQ(0x80C800C0u, t.style) << "popup, caption, system menu, frame, font";
+    EXPECT_EQ(0u, t.extendedStyle) << "extended style";
+    EXPECT_EQ(0, t.x);
+    EXPECT_EQ(0, t.y);
+    EXPECT_EQ(252, t.cx);
+    EXPECT_EQ(55, t.cy);
+    EXPECT_EQ("", t.menu) << "no menu";
+    EXPECT_EQ("", t.className) << "the default dialog class";
+    EXPECT_EQ("Make a new directory", t.caption);
+    EXPECT_EQ(8, t.pointSize) << "points";
+    EXPECT_EQ("MS Sans Serif", t.font);
 
     const std::vector<TemplateControl> expected = {
-        {"#129", 202, "", 0x50810080, 0, 77, 20, 103, 14, 0},
+        {"#129", IDC_DIRECTORY_NAME, "", 0x50810080, 0, 77, 20, 103, 14, 0},
         {"#128", IDOK, "OK", 0x50010001, 0, 195, 7, 50, 14, 0},
         {"#128", IDCANCEL, "Cancel", 0x50010000, 0, 195, 24, 50, 14, 0},
         {"#128", 0xFFFF, "", 0x50000007, 0, 7, 7, 182, 41, 0},
         {"#130", 0xFFFF, "New Directory:", 0x50020000, 0, 13, 20, 54, 16, 0},
     };
-    ASSERT_EQ(expected.size(), controls);
-    std::vector<TemplateControl> actual;
-    for (WORD i = 0; i < controls; ++i) {
-        reader.AlignToDword();
-        TemplateControl control = {};
-        control.style = reader.Take<DWORD>();
-        control.extendedStyle = reader.Take<DWORD>();
-        control.x = reader.Take<short>();
-        control.y = reader.Take<short>();
-        control.cx = reader.Take<short>();
-        control.cy = reader.Take<short>();
-        control.id = reader.Take<WORD>();
-        control.className = reader.NameOrOrdinal();
-        control.text = reader.NameOrOrdinal();
-        control.extraBytes = reader.Take<WORD>();
-        actual.push_back(control);
-    }
-    EXPECT_EQ(expected, actual);
-    EXPECT_LE(reader.Offset(), raw.size());
+    EXPECT_EQ(expected, t.controls);
 }
 
 }  // namespace

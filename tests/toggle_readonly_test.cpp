@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
 #include "support/menus.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"
 #include "support/wyx_dll.h"

@@ -32,10 +32,11 @@ pictures=$build/pictures
 mkdir -p "$pictures"
 rm -f "$pictures"/*.bmp "$pictures"/*.png
 shot=$build/pictures-tools/screen_shot.exe
-if [ ! -f "$shot" ] || [ "$root/tools/screen_shot.cpp" -nt "$shot" ]; then
+if [ ! -f "$shot" ] || [ "$root/tools/screen_shot.cpp" -nt "$shot" ] || \
+       [ "$root/src/resources/resource_ids.h" -nt "$shot" ]; then
     mkdir -p "$(dirname "$shot")"
     i686-w64-mingw32-g++-win32 -O2 -Wall -Wextra -static -static-libgcc -static-libstdc++ \
-        -o "$shot" "$root/tools/screen_shot.cpp" -lgdi32 -luser32
+        -I "$root/src/resources" -o "$shot" "$root/tools/screen_shot.cpp" -lgdi32 -luser32
 fi
 
 unset DISPLAY  # an Xvfb of our own, whatever display the caller has

@@ -9,7 +9,7 @@
 //     --menus N        wait for N visible popup menus (window class #32768)
 //     --keys K,K,...   before waiting for the menus, press these keys in the
 //                      open menu: up, down, left, right, escape
-//     --type TEXT      type TEXT into the dialog's name field (control 202)
+//     --type TEXT      type TEXT into the dialog's name field (IDC_DIRECTORY_NAME)
 //     --press ID       afterwards, press the dialog's button ID
 //     --dismiss        afterwards, close the menus with Escape
 //     --margin PIXELS  room around the windows (default 12)
@@ -24,6 +24,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "resource_ids.h"
 
 namespace {
 
@@ -209,7 +211,7 @@ int main(int argc, char** argv) {
         }
     }
     if (typed != nullptr) {
-        SetDlgItemTextA(windows.front(), 202, typed);
+        SetDlgItemTextA(windows.front(), IDC_DIRECTORY_NAME, typed);
     }
     Sleep(700);  // let every window paint
 

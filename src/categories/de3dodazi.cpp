@@ -2,11 +2,8 @@
 
 #include "categories/category_rules.h"
 #include "categories/link_failure_dialog.h"
-#include "handlers/com_guard.h"
-#include "handlers/command_offset.h"
 #include "handlers/drop_selection.h"
 #include "handlers/find_handle.h"
-#include "handlers/help_text.h"
 #include "handlers/paths.h"
 #include "handlers/trace.h"
 #include "handlers/wide_text.h"
@@ -21,15 +18,11 @@ static_assert(sizeof(MENUITEMINFOA) == (sizeof(void*) == 8 ? 80 : 48),
 
 }  // namespace
 
+const ContractTrace CDE3Dodazi::kTrace = {nullptr, "CDE3Dodazi::Initialize\n", nullptr, nullptr};
+
 CDE3Dodazi::CDE3Dodazi() : anchorName_(kAnchorName) {}
 
-STDMETHODIMP CDE3Dodazi::Initialize(PCIDLIST_ABSOLUTE /*folderList*/, IDataObject* data,
-                                    HKEY /*progId*/) {
-    TraceMessage("CDE3Dodazi::Initialize\n");
-    return GuardComCall([&] { return ReadSelection(data); });
-}
-
-HRESULT CDE3Dodazi::ReadSelection(IDataObject* data) {
+HRESULT CDE3Dodazi::TakeSelection(PCIDLIST_ABSOLUTE /*folderList*/, IDataObject* data) {
     // Each Initialize starts afresh, so a repeated one does not pile up names.
     selection_.clear();
     categories_.clear();
@@ -89,19 +82,19 @@ bool CDE3Dodazi::IsCategoryDirectory(const WIN32_FIND_DATAW& entry) const {
     return IsCategoryEntry(Utf8(entry.cFileName), entry.dwFileAttributes, anchorName_);
 }
 
-STDMETHODIMP CDE3Dodazi::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast,
-                                          UINT flags) {
+HRESULT CDE3Dodazi::AddItems(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) {
     if (flags & CMF_DEFAULTONLY) {
-        return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
+        return IdentifiersUsed(0);
     }
     // Never hand the shell an identifier above idCmdLast: when the range
     // cannot hold every category and the submenu item, the categories that
-    // do not fit are left out.
-    const size_t available = idCmdLast >= idCmdFirst ? size_t{idCmdLast - idCmdFirst} + 1 : 0;
-    if (available == 0) {
-        return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, 0);
+    // do not fit are left out.  The range holds room + 1 identifiers; room
+    // is counted instead, so that a range of every UINT does not wrap to 0.
+    if (idCmdLast < idCmdFirst) {
+        return IdentifiersUsed(0);
     }
-    offered_ = categories_.size() < available ? categories_.size() : available - 1;
+    const UINT room = idCmdLast - idCmdFirst;
+    offered_ = categories_.size() <= room ? categories_.size() : room;
 
     HMENU submenu = CreatePopupMenu();
     if (offered_ > 0) {
@@ -122,24 +115,18 @@ STDMETHODIMP CDE3Dodazi::QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirs
     if (!InsertMenuItemA(menu, index, TRUE, &item) && submenu != nullptr) {
         DestroyMenu(submenu);  // not taken by the shell's menu: nobody else frees it
     }
-    return MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_NULL, offered_ + 1);
+    return IdentifiersUsed(offered_ + 1);
 }
 
-STDMETHODIMP CDE3Dodazi::GetCommandString(UINT_PTR /*idCmd*/, UINT flags, UINT* /*reserved*/,
-                                          CHAR* name, UINT cchMax) {
-    return CopyHelpText(flags, kHelpText, name, cchMax);
-}
+const char* CDE3Dodazi::HelpText(UINT_PTR /*offset*/) const { return kHelpText; }
 
-STDMETHODIMP CDE3Dodazi::InvokeCommand(CMINVOKECOMMANDINFO* invocation) {
-    UINT k = 0;
-    if (!CommandOffset(invocation, &k) || k >= categories_.size() || k >= offered_ || selection_.empty() ||
+HRESULT CDE3Dodazi::RunOffset(UINT k, const CMINVOKECOMMANDINFO* /*invocation*/) {
+    if (k >= categories_.size() || k >= offered_ || selection_.empty() ||
         selection_.front().rfind('\\') == std::string::npos) {
         return E_INVALIDARG;
     }
-    return GuardComCall([&] {
-        LinkSelectionInto(categories_[k]);
-        return S_OK;
-    });
+    LinkSelectionInto(categories_[k]);
+    return S_OK;
 }
 
 void CDE3Dodazi::LinkSelectionInto(const std::string& category) {

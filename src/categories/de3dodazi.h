@@ -17,7 +17,7 @@ class CDE3Dodazi : public ContextMenuHandler<CDE3Dodazi, IDE3Dodazi> {
 public:
     CDE3Dodazi();
 
-    WYX_CONTEXT_MENU_HANDLER_METHODS
+    static const ContractTrace kTrace;
 
     // Appends the categories beside the directory that holds the selection;
     // false when the category root cannot be enumerated.
@@ -25,7 +25,13 @@ public:
     bool IsCategoryDirectory(const WIN32_FIND_DATAW& entry) const;
 
 private:
-    HRESULT ReadSelection(IDataObject* data);
+    // The selection only, whatever the folder: the songs, then their categories.
+    HRESULT TakeSelection(PCIDLIST_ABSOLUTE folderList, IDataObject* data) override;
+    // The submenu of the categories, and the item that opens it.
+    HRESULT AddItems(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) override;
+    const char* HelpText(UINT_PTR offset) const override;
+    HRESULT RunOffset(UINT offset, const CMINVOKECOMMANDINFO* invocation) override;
+
     void LinkSelectionInto(const std::string& category);
 
     const char* anchorName_;

@@ -5,15 +5,9 @@
 #include "handlers/wide_text.h"
 #include "resource_ids.h"
 
-namespace {
-
-const int kListView = 201;
-
-}  // namespace
-
 const MessageMapLine<CLinkFailureDlg> CLinkFailureDlg::kMessageMap[3] = {
     {WM_INITDIALOG, kAnyControl, 0, &CLinkFailureDlg::OnInitDialog},
-    {WM_NOTIFY, kListView, LVN_ITEMCHANGED, &CLinkFailureDlg::OnItemChanged},
+    {WM_NOTIFY, IDC_FAILED_LINKS, LVN_ITEMCHANGED, &CLinkFailureDlg::OnItemChanged},
     {WM_COMMAND, IDOK, 0, &CLinkFailureDlg::OnOK},
 };
 
@@ -25,7 +19,7 @@ bool CLinkFailureDlg::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 LRESULT CLinkFailureDlg::OnInitDialog(WPARAM, LPARAM, bool&) {
-    listView_ = GetDlgItem(Window(), kListView);
+    listView_ = GetDlgItem(Window(), IDC_FAILED_LINKS);
 
     char title[] = "Filename";
     LVCOLUMNA column = {};

@@ -2,12 +2,15 @@
 
 #include "server/server_module.h"
 
-MenuBitmap::MenuBitmap(UINT resourceId)
-    : bitmap_(LoadBitmapA(ServerModule::InstanceHandle(), MAKEINTRESOURCEA(resourceId))) {}
-
 MenuBitmap::~MenuBitmap() {
     if (bitmap_ != nullptr) {
         DeleteObject(bitmap_);
+    }
+}
+
+void MenuBitmap::Load(UINT resourceId) {
+    if (resourceId != 0 && bitmap_ == nullptr) {
+        bitmap_ = LoadBitmapA(ServerModule::InstanceHandle(), MAKEINTRESOURCEA(resourceId));
     }
 }
 

@@ -7,15 +7,19 @@
 
 class MenuBitmap {
 public:
-    explicit MenuBitmap(UINT resourceId);  // a bitmap that does not load stays null
+    MenuBitmap() = default;
     ~MenuBitmap();
     MenuBitmap(const MenuBitmap&) = delete;
     MenuBitmap& operator=(const MenuBitmap&) = delete;
 
+    // Loads the module's bitmap resourceId (LoadBitmapA); one that does not
+    // load stays null.  0 loads nothing.
+    void Load(UINT resourceId);
+
     HBITMAP Handle() const { return bitmap_; }
 
 private:
-    HBITMAP bitmap_;
+    HBITMAP bitmap_ = nullptr;
 };
 
 // Inserts a string item by position and, when bitmap is not null, shows the

@@ -1,5 +1,6 @@
 #include "handlers/modal_dialog.h"
 
+#include "handlers/exception_boundary.h"
 #include "server/server_module.h"
 
 INT_PTR ModalDialog::DoModal(HWND owner, LPARAM initParam) {
@@ -25,14 +26,13 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
     }
     LRESULT answer = 0;
     bool taken = false;
-    try {
+    // Nothing unwinds into the dialog manager: a line of the map that runs
+    // out of memory leaves the message to the default processing.
+    const HRESULT hr = ExceptionBoundary([&] {
         taken = dialog->ProcessMessage(message, wParam, lParam, &answer);
-    } catch (...) {
-        // Nothing unwinds into the dialog manager: a handler that ran out of
-        // memory leaves the message to the default processing.
-        taken = false;
-    }
-    if (!taken) {
+        return S_OK;
+    });
+    if (FAILED(hr) || !taken) {
         return FALSE;
     }
     switch (message) {

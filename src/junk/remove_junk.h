@@ -8,22 +8,24 @@
 
 #include <string>
 
-#include "handlers/context_menu_handler.h"
-#include "handlers/menu_bitmap.h"
+#include "handlers/folder_menu_handler.h"
 #include "junk/junk_settings.h"
+#include "resource_ids.h"
 #include "wyxExtensions.h"
 
-class CRemoveJunk : public ContextMenuHandler<CRemoveJunk, IRemoveJunk> {
-public:
-    CRemoveJunk();
+inline constexpr MenuCommand kRemoveJunkCommands[] = {
+    {"Remove Junk!", "Remove Junk ", IDB_REMOVEJUNK},
+};
 
-    WYX_CONTEXT_MENU_HANDLER_METHODS
+class CRemoveJunk : public FolderMenuHandler<CRemoveJunk, IRemoveJunk, kRemoveJunkCommands> {
+public:
+    CRemoveJunk();  // reads the patterns, once the bitmap is loaded
+
+    static const ContractTrace kTrace;
 
 private:
-    void SweepFolder();
+    void RunInFolder(UINT offset, const std::string& folder, const CMINVOKECOMMANDINFO* invocation) override;
 
-    std::string folder_;  // UTF-8
-    MenuBitmap bitmap_;
     JunkPatterns patterns_;  // read once, when the object is made
 };
 

@@ -7,19 +7,20 @@
 
 #include <string>
 
-#include "handlers/context_menu_handler.h"
-#include "handlers/menu_bitmap.h"
+#include "handlers/folder_menu_handler.h"
+#include "resource_ids.h"
 #include "wyxExtensions.h"
 
-class CMakeDir : public ContextMenuHandler<CMakeDir, IMakeDir> {
-public:
-    CMakeDir();
+inline constexpr MenuCommand kMakeDirCommands[] = {
+    {"Make Directory!", "Make a directory", IDB_MAKEDIR},
+};
 
-    WYX_CONTEXT_MENU_HANDLER_METHODS
+class CMakeDir : public FolderMenuHandler<CMakeDir, IMakeDir, kMakeDirCommands> {
+public:
+    static const ContractTrace kTrace;
 
 private:
-    std::string folder_;  // UTF-8
-    MenuBitmap bitmap_;
+    void RunInFolder(UINT offset, const std::string& folder, const CMINVOKECOMMANDINFO* invocation) override;
 };
 
 #endif

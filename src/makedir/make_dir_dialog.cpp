@@ -8,8 +8,6 @@
 
 namespace {
 
-const int kNameEdit = 202;
-
 ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
@@ -54,7 +52,7 @@ void CMakeDirDlg::CentreWindow() {
 
 LRESULT CMakeDirDlg::OnOK(WPARAM, LPARAM, bool&) {
     WCHAR name[MAX_PATH] = {};
-    GetWindowTextW(GetDlgItem(Window(), kNameEdit), name, MAX_PATH);
+    GetWindowTextW(GetDlgItem(Window(), IDC_DIRECTORY_NAME), name, MAX_PATH);
     // A folder and a name of up to 259 characters each do not fit a path of
     // MAX_PATH: the path is held whole, and its creation then fails by the
     // platform's own length limit.

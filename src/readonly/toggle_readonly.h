@@ -8,24 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "handlers/context_menu_handler.h"
-#include "handlers/menu_bitmap.h"
+#include "handlers/menu_handler.h"
+#include "resource_ids.h"
 #include "wyxExtensions.h"
 
-class CToggleReadonly : public ContextMenuHandler<CToggleReadonly, IToggleReadonly> {
-public:
-    CToggleReadonly();
+inline constexpr MenuCommand kToggleReadonlyCommands[] = {
+    {"RO!", "Make file readonly", IDB_READONLY},
+    {"RW!", "Make file read/write", IDB_READWRITE},
+};
 
-    WYX_CONTEXT_MENU_HANDLER_METHODS
+class CToggleReadonly : public MenuHandler<CToggleReadonly, IToggleReadonly, kToggleReadonlyCommands> {
+public:
+    static const ContractTrace kTrace;
 
     static void MakeReadonly(const std::string& path);
     static void MakeReadWrite(const std::string& path);
 
 private:
+    HRESULT TakeSelection(PCIDLIST_ABSOLUTE folderList, IDataObject* data) override;
+    void RunCommand(UINT offset, const CMINVOKECOMMANDINFO* invocation) override;
+
     std::vector<std::string> selection_;  // UTF-8, as every name the handlers hold
     std::string folder_;
-    MenuBitmap readonlyBitmap_;
-    MenuBitmap readWriteBitmap_;
 };
 
 #endif

@@ -17,4 +17,8 @@
 #define IDB_REMOVEJUNK 214
 #define IDR_REMOVEJUNK 215
 
+// Controls of the dialog templates.
+#define IDC_FAILED_LINKS 201    // the list view of IDD_LINK_FAILURES
+#define IDC_DIRECTORY_NAME 202  // the name field of IDD_MAKE_DIRECTORY
+
 #endif

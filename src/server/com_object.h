@@ -12,6 +12,7 @@
 
 #include <new>
 
+#include "handlers/exception_boundary.h"
 #include "server/server_module.h"
 
 // One interface an object answers: its IID and how to reach it from the object.
@@ -137,15 +138,16 @@ private:
 template <class Object, class... Args>
 HRESULT CreateAndQuery(REFIID riid, void** object, Args... args) {
     Object* created = nullptr;
-    try {
+    // The handler's own construction (its settings, its lists) may run out
+    // of memory: nothing unwinds into the caller.
+    HRESULT hr = ExceptionBoundary([&] {
         created = new (std::nothrow) Object(args...);
-    } catch (...) {
-        return E_OUTOFMEMORY;  // the handler's own construction ran out of memory
+        return created != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
+    if (FAILED(hr)) {
+        return hr;
     }
-    if (created == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    HRESULT hr = created->QueryInterface(riid, object);
+    hr = created->QueryInterface(riid, object);
     if (FAILED(hr)) {
         delete created;
     }

@@ -1,10 +1,13 @@
 // Benchmark of what a right-click costs: for each handler, the time from
 // CoCreateInstance to QueryContextMenu returned (Initialize in between, with
-// what the shell would pass), against a do-nothing handler in a DLL of its
-// own built and registered the same way; for De3Dodazi the baseline also
-// enumerates the category root, the work that handler exists to do.  Then
-// the DLL's load: LoadLibrary and its first DllGetClassObject, against an
-// empty DLL built the same way.  Prints p50, p99 and ratios.
+// what the shell would pass), against two handlers of the same shape in a
+// DLL of their own built and registered the same way: one that makes exactly
+// the platform calls that the handler has to make (its bitmaps, its folder or
+// selection, RemoveJunk's settings, De3Dodazi's directory search, the menu
+// calls), so that the ratio to it is the handler's own cost, and one that
+// does nothing, for reference.  Then the DLL's load: LoadLibrary and its
+// first DllGetClassObject, against an empty DLL built the same way that
+// imports the same system DLLs.  Prints p50, p99 and ratios.
 //
 //     menu_latency_bench.exe [--menus N]
 #include <windows.h>
@@ -17,17 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/baseline/baseline_classes.h"
 #include "benchmarks/bench_timing.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
-#include "support/shell_items.h"
+#include "support/handler_classes.h"
+#include "support/menus.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 
 namespace {
 
-const CLSID kNullHandler = {0x5F1E2D3C, 0x4B5A, 0x4978, {0x86, 0x95, 0xA4, 0xB3, 0xC2, 0xD1, 0xE0, 0xF9}};
-const char kNullHandlerKey[] = "CLSID\\{5F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
 
 template <class Function>
 Function Export(HMODULE module, const char* name) {
@@ -51,13 +55,21 @@ std::vector<double> LoadRounds(const std::string& path, REFCLSID clsid, int roun
     return times;
 }
 
+std::string ClassKey(REFCLSID clsid) {
+    WCHAR text[64] = {};
+    StringFromGUID2(clsid, text, 64);
+    char narrow[64] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return std::string("CLSID\\") + narrow;
+}
+
 // Registered as the DLL's own scripts register it: by the short form of its path.
-bool RegisterNullHandler(const std::string& longPath) {
+bool RegisterBaseline(REFCLSID clsid, const std::string& longPath) {
     char shortPath[MAX_PATH] = {};
     DWORD length = GetShortPathNameA(longPath.c_str(), shortPath, MAX_PATH);
     const std::string path = length > 0 && length < MAX_PATH ? std::string(shortPath) : longPath;
     HKEY key = nullptr;
-    std::string server = std::string(kNullHandlerKey) + "\\InprocServer32";
+    std::string server = ClassKey(clsid) + "\\InprocServer32";
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, server.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                         nullptr) != ERROR_SUCCESS) {
         return false;
@@ -69,16 +81,28 @@ bool RegisterNullHandler(const std::string& longPath) {
     return true;
 }
 
-struct Menu {
+struct RightClickCase {
     const char* name;
     const CLSID* clsid;
     bool background;                     // else a selection
     std::vector<std::string> selection;  // or the background folder
-    std::string enumerated;              // a root the baseline enumerates too
 };
 
-// One right-click: seconds from CoCreateInstance to QueryContextMenu returned.
-double RightClick(const CLSID& clsid, const Menu& menu, ITEMIDLIST* background) {
+// The items of a menu and its submenus, with their bitmaps, as text.
+std::string ItemsOf(HMENU popup) {
+    std::string items;
+    for (const MenuItem& item : ReadMenu(popup)) {
+        items += std::to_string(item.id) + (item.unchecked ? "*" : "") + " " + item.text + "\n";
+        if (item.submenu != nullptr) {
+            items += "[\n" + ItemsOf(item.submenu) + "]\n";
+        }
+    }
+    return items;
+}
+
+// One right-click: seconds from CoCreateInstance to QueryContextMenu
+// returned; *items (if given) gets the menu it made.
+double RightClick(const CLSID& clsid, const RightClickCase& menu, ITEMIDLIST* background, std::string* items = nullptr) {
     double start = Seconds();
     IShellExtInit* init = nullptr;
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
@@ -93,24 +117,21 @@ double RightClick(const CLSID& clsid, const Menu& menu, ITEMIDLIST* background) 
     HMENU popup = CreatePopupMenu();
     context->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_NORMAL);
     double elapsed = Seconds() - start;
+    if (items != nullptr) {
+        *items = ItemsOf(popup);
+    }
     DestroyMenu(popup);
     context->Release();
     init->Release();
     return elapsed;
 }
 
-double Enumerate(const std::string& root) {
-    double start = Seconds();
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileExA((root + "\\*.*").c_str(), FindExInfoStandard, &entry,
-                                     FindExSearchLimitToDirectories, nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
-        while (FindNextFileA(search, &entry)) {
-        }
-        FindClose(search);
-    }
-    return Seconds() - start;
+// The baseline of a handler class: the enumeration follows the class table.
+PlatformCalls PlatformCallsFor(const HandlerClass& handler) {
+    return static_cast<PlatformCalls>(&handler - kHandlerClasses);
 }
+
+double Ms(const std::vector<double>& times, double fraction) { return Percentile(times, fraction) * 1000; }
 
 }  // namespace
 
@@ -142,8 +163,16 @@ int main(int argc, char** argv) {
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE module = wyx::Dll();
-    if (FAILED(Export<HRESULT(WINAPI*)()>(module, "DllRegisterServer")()) ||
-        !RegisterNullHandler(baselines + "\\null_handler.DLL")) {
+    const std::string baselineDll = baselines + "\\null_handler.DLL";
+    std::vector<CLSID> registered = {kNullHandler};
+    for (const HandlerClass& handler : kHandlerClasses) {
+        registered.push_back(PlatformCallsHandler(PlatformCallsFor(handler)));
+    }
+    bool ok = SUCCEEDED(Export<HRESULT(WINAPI*)()>(module, "DllRegisterServer")());
+    for (const CLSID& clsid : registered) {
+        ok = ok && RegisterBaseline(clsid, baselineDll);
+    }
+    if (!ok) {
         std::fprintf(stderr, "cannot register the handlers\n");
         return 1;
     }
@@ -155,35 +184,42 @@ int main(int argc, char** argv) {
             folder.Folder("Music\\Category" + std::to_string(i));
         }
         const std::string file = folder.File("notes.txt");
-        std::vector<Menu> cases = {
-            {"MakeDir", &CLSID_MakeDir, true, {folder / "Project"}, ""},
-            {"ToggleReadonly", &CLSID_ToggleReadonly, false, {file}, ""},
-            {"RemoveJunk", &CLSID_RemoveJunk, true, {folder / "Project"}, ""},
-            {"De3Dodazi", &CLSID_DE3Dodazi, false, {song}, folder / "Music"},
-        };
-        std::printf("Menu latency, CoCreateInstance to QueryContextMenu returned (%d menus each, "
-                    "alternating with the baseline):\n", menus);
-        for (const Menu& menu : cases) {
-            IdList background = menu.background ? FolderIdList(menu.selection[0]) : nullptr;
-            std::vector<double> handler, baseline;
-            for (int i = 0; i < menus; ++i) {
-                handler.push_back(RightClick(*menu.clsid, menu, background.get()));
-                double base = RightClick(kNullHandler, menu, background.get());
-                if (!menu.enumerated.empty()) {
-                    base += Enumerate(menu.enumerated);
-                }
-                baseline.push_back(base);
+        std::printf("Menu latency, CoCreateInstance to QueryContextMenu returned (%d menus each, alternating "
+                    "with the baselines):\n", menus);
+        for (const HandlerClass& handler : kHandlerClasses) {
+            // What the shell hands each: a folder's background, a file, a song.
+            const PlatformCalls calls = PlatformCallsFor(handler);
+            const bool background = calls == PlatformCalls::MakeDir || calls == PlatformCalls::RemoveJunk;
+            const RightClickCase menu = {handler.name, handler.clsid, background,
+                               {background ? folder / "Project" : calls == PlatformCalls::De3Dodazi ? song : file}};
+            const CLSID platform = PlatformCallsHandler(calls);
+            IdList list = menu.background ? FolderIdList(menu.selection[0]) : nullptr;
+            // The baseline's calls make the very menu that the handler makes.
+            std::string ownItems, platformItems;
+            RightClick(*menu.clsid, menu, list.get(), &ownItems);
+            RightClick(platform, menu, list.get(), &platformItems);
+            if (ownItems != platformItems) {
+                std::fprintf(stderr, "%s: the baseline's menu differs:\n%s---\n%s", menu.name, ownItems.c_str(),
+                             platformItems.c_str());
+                return 1;
             }
-            const double ratio = Percentile(handler, 0.5) / Percentile(baseline, 0.5);
-            std::printf("  %-15s p50 %.3f ms p99 %.3f ms; baseline%s p50 %.3f ms p99 %.3f ms; ratio %.2f "
-                        "(goal %s)\n",
-                        menu.name, Percentile(handler, 0.5) * 1000, Percentile(handler, 0.99) * 1000,
-                        menu.enumerated.empty() ? "" : " + enumeration", Percentile(baseline, 0.5) * 1000,
-                        Percentile(baseline, 0.99) * 1000, ratio, menu.enumerated.empty() ? "<= 2" : "<= 1.10");
+            std::vector<double> own, platformCalls, nothing;
+            for (int i = 0; i < menus; ++i) {
+                own.push_back(RightClick(*menu.clsid, menu, list.get()));
+                platformCalls.push_back(RightClick(platform, menu, list.get()));
+                nothing.push_back(RightClick(kNullHandler, menu, list.get()));
+            }
+            std::printf("  %-15s p50 %.3f ms p99 %.3f ms; its platform calls p50 %.3f ms p99 %.3f ms: ratio %.3f "
+                        "(goal <= 1.10); doing nothing p50 %.3f ms: ratio %.2f\n",
+                        menu.name, Ms(own, 0.5), Ms(own, 0.99), Ms(platformCalls, 0.5), Ms(platformCalls, 0.99),
+                        Percentile(own, 0.5) / Percentile(platformCalls, 0.5), Ms(nothing, 0.5),
+                        Percentile(own, 0.5) / Percentile(nothing, 0.5));
         }
     }
     Export<HRESULT(WINAPI*)()>(module, "DllUnregisterServer")();
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kNullHandlerKey);
+    for (const CLSID& clsid : registered) {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey(clsid).c_str());
+    }
     CoUninitialize();
     return 0;
 }

@@ -1,5 +1,4 @@
 #include "support/dialog_driver.h"
-#include "support/own_dialogs.h"
 
 #include <commctrl.h>
 
@@ -22,14 +21,8 @@ struct Search {
 
 BOOL CALLBACK VisitWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
-    if (!IsOwnVisibleDialog(window)) {
-        return TRUE;
-    }
-    // InternalGetWindowText sends nothing, so a busy dialog thread cannot
-    // hold the search up.
-    WCHAR caption[256] = {};
-    InternalGetWindowText(window, caption, ARRAYSIZE(caption));
-    if (*search->caption == Utf8(caption)) {
+    // Caption sends nothing, so a busy dialog thread cannot hold the search up.
+    if (IsOwnVisibleDialog(window) && *search->caption == Caption(window)) {
         search->found.push_back(window);
     }
     return TRUE;
@@ -65,9 +58,7 @@ DialogView ReadDialog(HWND dialog) {
     DialogView view;
     view.window = dialog;
     view.thread = GetWindowThreadProcessId(dialog, nullptr);
-    WCHAR text[1024] = {};
-    Send(dialog, WM_GETTEXT, ARRAYSIZE(text), reinterpret_cast<LPARAM>(text));
-    view.caption = Utf8(text);
+    view.caption = WindowText(dialog);
     view.visible = IsWindowVisible(dialog) != FALSE;
     GetWindowRect(dialog, &view.rect);
 
@@ -95,42 +86,8 @@ DialogView ReadDialog(HWND dialog) {
         view.columns.push_back(
             {Utf8(title), column.fmt, static_cast<int>(Send(view.list, LVM_GETCOLUMNWIDTH, index))});
     }
-    const int count = static_cast<int>(Send(view.list, LVM_GETITEMCOUNT));
-    for (int row = 0; row < count; ++row) {
-        WCHAR cell[1024] = {};
-        LVITEMW item = {};
-        item.iSubItem = 0;
-        item.pszText = cell;
-        item.cchTextMax = ARRAYSIZE(cell);
-        Send(view.list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-        view.rows.push_back(Utf8(cell));
-    }
+    view.rows = ListRows(view.list);
     return view;
-}
-
-void Settle(HWND dialog) {
-    for (int round = 0; round < 4 && IsWindow(dialog); ++round) {
-        Send(dialog, WM_NULL);
-        Sleep(10);
-    }
-}
-
-void PressButton(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void PressKey(HWND dialog, UINT key) {
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    HWND target = dialog;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui) &&
-        gui.hwndFocus != nullptr && IsChild(dialog, gui.hwndFocus)) {
-        target = gui.hwndFocus;
-    }
-    const UINT scan = MapVirtualKeyA(key, 0);
-    PostMessageA(target, WM_KEYDOWN, key, 1 | (scan << 16));
-    PostMessageA(target, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000);
 }
 
 bool IsOpen(HWND dialog) { return IsWindow(dialog) && IsWindowVisible(dialog); }
@@ -177,42 +134,43 @@ DialogDriver::DialogDriver(std::string caption, Action act, size_t together)
     : caption_(std::move(caption)),
       act_(act ? std::move(act) : Action([](HWND dialog) { PressButton(dialog, IDOK); })),
       together_(together),
-      thread_([this] { Watch(); }) {}
+      watch_([this](HWND dialog) { return Offer(dialog); }, [this] { AfterRound(); }) {}
 
 DialogDriver::~DialogDriver() { Finish(); }
 
 std::vector<DialogView> DialogDriver::Finish() {
-    stop_ = true;
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    watch_.Stop();
     return views_;
 }
 
-void DialogDriver::Watch() {
-    DWORD waitingSince = 0;
-    while (!stop_) {
-        for (auto it = handled_.begin(); it != handled_.end();) {
-            it = IsWindow(*it) ? std::next(it) : handled_.erase(it);
-        }
-        std::vector<HWND> fresh;
-        for (HWND dialog : FindDialogs(caption_)) {
-            if (handled_.count(dialog) == 0) {
-                fresh.push_back(dialog);
-            }
-        }
-        if (fresh.empty()) {
-            waitingSince = 0;
-        } else if (waitingSince == 0) {
-            waitingSince = GetTickCount();
-        }
-        // Fewer than asked for are handled too, after a while, so that a
-        // dialog that never comes does not leave the others open.
-        if (!fresh.empty() && (fresh.size() >= together_ || GetTickCount() - waitingSince > 10000)) {
-            Handle(fresh);
-            waitingSince = 0;
-        }
-        Sleep(10);
+bool DialogDriver::Offer(HWND dialog) {
+    for (auto it = handled_.begin(); it != handled_.end();) {
+        it = IsWindow(*it) ? std::next(it) : handled_.erase(it);
+    }
+    if (handled_.count(dialog) != 0) {
+        return true;
+    }
+    if (Caption(dialog) == caption_) {
+        fresh_.push_back(dialog);
+    }
+    return false;
+}
+
+void DialogDriver::AfterRound() {
+    std::vector<HWND> fresh;
+    fresh.swap(fresh_);
+    if (fresh.empty()) {
+        waitingSince_ = 0;
+        return;
+    }
+    if (waitingSince_ == 0) {
+        waitingSince_ = GetTickCount();
+    }
+    // Fewer than asked for are handled too, after a while, so that a
+    // dialog that never comes does not leave the others open.
+    if (fresh.size() >= together_ || GetTickCount() - waitingSince_ > 10000) {
+        Handle(fresh);
+        waitingSince_ = 0;
     }
 }
 

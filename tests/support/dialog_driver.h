@@ -9,11 +9,11 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "shell_kit/dialog_watch.h"
 
 // Registers the common controls' list-view class in this process, as the
 // shell has done before it loads a handler.
@@ -46,16 +46,6 @@ struct DialogView {
 std::vector<HWND> FindDialogs(const std::string& caption);
 
 DialogView ReadDialog(HWND dialog);
-
-// Returns once the dialog's thread has taken in what was posted to it so far
-// (and what that posted in turn): a few sent messages in a row, each answered
-// only when that thread is back in its message loop.
-void Settle(HWND dialog);
-
-// Posts what a click on a button sends its dialog.
-void PressButton(HWND dialog, int id);
-// Posts a key press (down and up) to the focus window of the dialog.
-void PressKey(HWND dialog, UINT key);
 
 // Whether the dialog window is still there and shown.
 bool IsOpen(HWND dialog);
@@ -107,17 +97,20 @@ public:
     int LeftOpen() const { return leftOpen_; }
 
 private:
-    void Watch();
+    bool Offer(HWND dialog);
+    void AfterRound();
     void Handle(const std::vector<HWND>& dialogs);
 
     std::string caption_;
     Action act_;
     size_t together_;
-    std::atomic<bool> stop_{false};
+    // Touched by the watch's thread only, until Finish has stopped it.
     std::set<HWND> handled_;
+    std::vector<HWND> fresh_;  // found in this round, not handled yet
+    DWORD waitingSince_ = 0;
     std::vector<DialogView> views_;
     std::atomic<int> leftOpen_{0};
-    std::thread thread_;
+    DialogWatch watch_;
 };
 
 #endif

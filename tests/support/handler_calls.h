@@ -8,27 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/com_ptr.h"
+#include "handlers/com_ptr.h"
+#include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/wyx_dll.h"
-
-// InvokeCommand with a command offset, as the shell passes a chosen item.
-inline HRESULT InvokeOffset(IContextMenu* menu, UINT offset) {
-    CMINVOKECOMMANDINFO info = {};
-    info.cbSize = sizeof info;
-    info.lpVerb = MAKEINTRESOURCEA(offset);
-    info.nShow = SW_SHOWNORMAL;
-    return menu->InvokeCommand(&info);
-}
-
-// InvokeCommand with a verb string.
-inline HRESULT InvokeVerb(IContextMenu* menu, const char* verb) {
-    CMINVOKECOMMANDINFO info = {};
-    info.cbSize = sizeof info;
-    info.lpVerb = verb;
-    info.nShow = SW_SHOWNORMAL;
-    return menu->InvokeCommand(&info);
-}
 
 template <class T, class U>
 ComPtr<T> Query(const ComPtr<U>& object) {

@@ -1,42 +1,11 @@
 #include "support/make_dir_driver.h"
-#include "support/own_dialogs.h"
-
-#include <algorithm>
 
 #include "handlers/wide_text.h"
+#include "resource_ids.h"
 
 namespace {
 
-const int kNameControl = 202;
 const DWORD kPatienceMs = 10000;  // after ending a dialog, before forcing it shut
-
-std::string TextOf(HWND window) {
-    WCHAR text[2048] = {};
-    GetWindowTextW(window, text, ARRAYSIZE(text));
-    return Utf8(text);
-}
-
-// Returns once the window's thread has come back to its message loop: a
-// message sent from another thread is answered only there, after whatever
-// was already under way (the dialog's creation, its focus) is done.
-void Settle(HWND window) {
-    for (int i = 0; i < 3; ++i) {
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-    }
-}
-
-// A key pressed and released, as the keyboard driver posts it to the focus.
-void PressKey(HWND target, UINT key) {
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, 0)) << 16;
-    PostMessageA(target, WM_KEYDOWN, key, scan | 1);
-    PostMessageA(target, WM_KEYUP, key, scan | 1 | (1L << 30) | (1L << 31));
-}
-
-void Click(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 
 // The focus window of the dialog's thread while the dialog is the active
 // window.  Other test processes may take the foreground meanwhile, and the
@@ -53,7 +22,7 @@ HWND FocusWhenActive(HWND dialog) {
             break;
         }
         SetForegroundWindow(dialog);
-        Settle(dialog);
+        Settle(dialog, 0);  // quickly: another process may take the activation meanwhile
         Sleep(20);
     }
     return info.hwndActive == dialog ? info.hwndFocus : nullptr;
@@ -61,24 +30,11 @@ HWND FocusWhenActive(HWND dialog) {
 
 bool Shown(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
-BOOL CALLBACK CollectDialog(HWND window, LPARAM list) {
-    if (IsOwnVisibleDialog(window)) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK ReadBoxChild(HWND child, LPARAM seen) {
-    auto* box = reinterpret_cast<MessageBoxSeen*>(seen);
+BOOL CALLBACK FindIcon(HWND child, LPARAM icon) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "Static") != 0) {
-        return TRUE;
-    }
-    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        box->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
-    } else if (std::string text = TextOf(child); !text.empty()) {
-        box->text += (box->text.empty() ? "" : "\n") + text;
+    if (lstrcmpiA(className, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON*>(icon) = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
     }
     return TRUE;
 }
@@ -86,20 +42,14 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM seen) {
 }  // namespace
 
 MakeDirDriver::MakeDirDriver(std::string name, Ending ending)
-    : name_(std::move(name)), ending_(ending), thread_([this] { Watch(); }) {}
+    : name_(std::move(name)),
+      ending_(ending),
+      watch_([this](HWND window) { return Offer(window); }, [this] { AfterRound(); }) {}
 
-MakeDirDriver::~MakeDirDriver() {
-    stop_ = true;
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
+MakeDirDriver::~MakeDirDriver() { watch_.Stop(); }
 
 std::vector<DialogSeen> MakeDirDriver::Finish() {
-    stop_ = true;
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    watch_.Stop();
     std::vector<DialogSeen> seen;
     for (const Tracked& dialog : dialogs_) {
         seen.push_back(dialog.seen);
@@ -107,69 +57,56 @@ std::vector<DialogSeen> MakeDirDriver::Finish() {
     return seen;
 }
 
-void MakeDirDriver::Watch() {
-    while (!stop_) {
-        std::vector<HWND> windows;
-        EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&windows));
-        for (HWND window : windows) {
-            Visit(window);
-        }
-        // A dialog that did not close when it was ended would keep the
-        // test's thread in its modal loop for ever.
-        for (Tracked& dialog : dialogs_) {
-            if (Shown(dialog.seen.window) && GetTickCount() - dialog.endedAt > kPatienceMs) {
-                dialog.seen.closedByForce = true;
-                dialog.endedAt = GetTickCount();
-                PostMessageA(dialog.seen.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            }
-        }
-        Sleep(10);
-    }
-}
-
-void MakeDirDriver::Visit(HWND window) {
-    if (std::find(boxes_.begin(), boxes_.end(), window) != boxes_.end()) {
-        return;
-    }
+bool MakeDirDriver::Offer(HWND window) {
     HWND owner = GetWindow(window, GW_OWNER);
     for (Tracked& dialog : dialogs_) {
-        if (dialog.seen.window == window) {
-            return;
-        }
         if (owner != nullptr && dialog.seen.window == owner) {
             Answer(window, &dialog);
-            return;
+            return true;
         }
     }
     Tracked dialog{Play(window), 0};
     dialog.endedAt = GetTickCount();
     dialogs_.push_back(dialog);
+    return true;
+}
+
+void MakeDirDriver::AfterRound() {
+    // A dialog that did not close when it was ended would keep the test's
+    // thread in its modal loop for ever.
+    for (Tracked& dialog : dialogs_) {
+        if (Shown(dialog.seen.window) && GetTickCount() - dialog.endedAt > kPatienceMs) {
+            dialog.seen.closedByForce = true;
+            dialog.endedAt = GetTickCount();
+            PostMessageA(dialog.seen.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+    }
 }
 
 DialogSeen MakeDirDriver::Play(HWND window) {
-    Settle(window);
+    Settle(window, 0);
     DialogSeen seen;
     seen.window = window;
     seen.owner = GetWindow(window, GW_OWNER);
-    seen.caption = TextOf(window);
+    seen.caption = WindowText(window);
     GetWindowRect(window, &seen.rect);
     seen.focus = FocusWhenActive(window);
-    seen.name = GetDlgItem(window, kNameControl);
+    seen.name = GetDlgItem(window, IDC_DIRECTORY_NAME);
     if (seen.name != nullptr) {
-        seen.nameAtStart = TextOf(seen.name);
+        seen.nameAtStart = WindowText(seen.name);
         SetWindowTextW(seen.name, Wide(name_).c_str());
         seen.typedLength = GetWindowTextLengthW(seen.name);
     }
     HWND keys = seen.focus != nullptr ? seen.focus : window;
     switch (ending_) {
     case Ending::OkButton:
-        Click(window, IDOK);
+        PressButton(window, IDOK);
         break;
     case Ending::EnterKey:
         PressKey(keys, VK_RETURN);
         break;
     case Ending::CancelButton:
-        Click(window, IDCANCEL);
+        PressButton(window, IDCANCEL);
         break;
     case Ending::CancelCommand:
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, 1), 0);
@@ -185,14 +122,16 @@ DialogSeen MakeDirDriver::Play(HWND window) {
 }
 
 void MakeDirDriver::Answer(HWND box, Tracked* dialog) {
-    Settle(box);
+    Settle(box, 0);
     MessageBoxSeen seen;
     seen.owner = GetWindow(box, GW_OWNER);
-    seen.caption = TextOf(box);
-    EnumChildWindows(box, &ReadBoxChild, reinterpret_cast<LPARAM>(&seen));
+    seen.caption = WindowText(box);
+    for (const std::string& line : StaticTexts(box)) {
+        seen.text += (seen.text.empty() ? "" : "\n") + line;
+    }
+    EnumChildWindows(box, &FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
     seen.hasOk = Shown(GetDlgItem(box, IDOK));
     seen.hasCancel = Shown(GetDlgItem(box, IDCANCEL));
     dialog->seen.messages.push_back(seen);
-    boxes_.push_back(box);
-    Click(box, IDOK);
+    PressButton(box, IDOK);
 }

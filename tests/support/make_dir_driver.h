@@ -9,10 +9,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "shell_kit/dialog_watch.h"
 
 // How the user ends the dialog.
 enum class Ending {
@@ -40,7 +40,7 @@ struct DialogSeen {
     std::string caption;
     RECT rect = {};
     HWND focus = nullptr;  // the focus window of its thread, the dialog active
-    HWND name = nullptr;   // control 202
+    HWND name = nullptr;   // the name control
     std::string nameAtStart;
     int typedLength = -1;  // the name control's text length after typing, in UTF-16 units
     std::vector<MessageBoxSeen> messages;  // in order
@@ -49,7 +49,7 @@ struct DialogSeen {
 
 class MakeDirDriver {
 public:
-    // Types name into control 202 of every dialog that opens (a dialog is a
+    // Types name into the name control of every dialog that opens (a dialog is a
     // visible #32770 window of this process not owned by one seen before)
     // and ends it with ending.  Message boxes owned by a dialog are read and
     // dismissed with OK.
@@ -67,18 +67,16 @@ private:
         DWORD endedAt;
     };
 
-    void Watch();
-    void Visit(HWND window);
+    bool Offer(HWND window);
+    void AfterRound();
     DialogSeen Play(HWND window);
     void Answer(HWND box, Tracked* dialog);
 
     std::string name_;
     Ending ending_;
-    std::atomic<bool> stop_{false};
-    // Touched by the helper thread only, until Finish has joined it.
+    // Touched by the watch's thread only, until Finish has stopped it.
     std::vector<Tracked> dialogs_;
-    std::vector<HWND> boxes_;  // message boxes already answered
-    std::thread thread_;
+    DialogWatch watch_;
 };
 
 #endif

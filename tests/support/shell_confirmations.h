@@ -5,18 +5,16 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <mutex>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "shell_kit/dialog_watch.h"
 
 class ShellConfirmations {
 public:
     // answer: the button to press, IDYES or IDNO.
     explicit ShellConfirmations(int answer);
-    ~ShellConfirmations();
     ShellConfirmations(const ShellConfirmations&) = delete;
     ShellConfirmations& operator=(const ShellConfirmations&) = delete;
 
@@ -24,15 +22,12 @@ public:
     std::vector<std::string> Texts();
 
 private:
-    void Watch();
-    static BOOL CALLBACK VisitWindow(HWND window, LPARAM self);
+    bool Offer(HWND dialog);
 
     int answer_;
-    std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::string> texts_;
-    std::set<HWND> answered_;
-    std::thread thread_;
+    DialogWatch watch_;
 };
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "support/com_ptr.h"
+#include "handlers/com_ptr.h"
 
 namespace wyx {
 

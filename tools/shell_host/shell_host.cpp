@@ -11,6 +11,7 @@
 //     --yes           answer the shell's confirmations with Yes, and other
 //                     dialogs with OK, for unattended runs
 //     --name NAME     type NAME into a dialog's name field before answering
+//     --help, -h      print this usage and exit
 //
 // It finds the handler keys as the shell does: Directory\Background for a
 // background; Folder for a folder; * and the ProgID of the extension (as
@@ -23,10 +24,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "handlers/com_ptr.h"
 #include "handlers/wide_text.h"
+#include "shell_kit/shell_items.h"
 #include "shell_support.h"
 
 namespace {
@@ -34,7 +38,7 @@ namespace {
 struct Handler {
     std::string key;       // the handler key's name, under ContextMenuHandlers
     std::string type;      // the shell object type it was found under
-    IContextMenu* menu;
+    ComPtr<IContextMenu> menu;
     UINT first;            // the first command identifier it was given
     UINT count;            // how many it used
 };
@@ -46,7 +50,7 @@ struct Options {
     const char* invoke = nullptr;  // UTF-8, as every text of the host
     const char* name = nullptr;
     std::vector<std::string> arguments;
-    std::vector<const char*> paths;
+    std::vector<std::string> paths;
 };
 
 const UINT kFirstCommand = 1;
@@ -59,21 +63,21 @@ int Fail(const char* format, const char* argument) {
     return 1;
 }
 
-std::string ProgIdOfExtension(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    const char* slash = std::strrchr(path, '\\');
-    if (dot == nullptr || (slash != nullptr && dot < slash)) {
+std::string ProgIdOfExtension(const std::string& path) {
+    const std::string::size_type dot = path.rfind('.');
+    const std::string::size_type slash = path.rfind('\\');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return std::string();
     }
     WCHAR progId[256] = {};
     LONG size = sizeof progId;
-    if (RegQueryValueW(HKEY_CLASSES_ROOT, Wide(dot).c_str(), progId, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueW(HKEY_CLASSES_ROOT, Wide(path.substr(dot)).c_str(), progId, &size) != ERROR_SUCCESS) {
         return std::string();
     }
     return Utf8(progId);
 }
 
-DWORD AttributesOf(const char* path) { return GetFileAttributesW(Wide(path).c_str()); }
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 // The shell object types whose handlers apply, in the order the shell asks them.
 std::vector<std::string> ShellTypes(const Options& options) {
@@ -118,40 +122,38 @@ void AddHandlers(const std::string& type, const Options& options, HMENU popup, U
         if (RegQueryValueA(key, name, text, &size) != ERROR_SUCCESS || !ParseClsid(text, &clsid)) {
             continue;
         }
-        IShellExtInit* init = nullptr;
-        HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
-                                      reinterpret_cast<void**>(&init));
+        ComPtr<IShellExtInit> init;
+        HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit, init.PutVoid());
         if (FAILED(hr)) {
             std::printf("  (handler %s of %s: CoCreateInstance = 0x%08lX)\n", name, type.c_str(),
                         static_cast<unsigned long>(hr));
             continue;
         }
         if (options.background) {
-            ITEMIDLIST* list = FolderIdList(options.paths[0]);
-            hr = init->Initialize(list, nullptr, nullptr);
-            CoTaskMemFree(list);
+            IdList list = FolderIdList(options.paths[0]);
+            hr = init->Initialize(list.get(), nullptr, nullptr);
         } else {
-            IDataObject* selection = ShellSelection(options.paths);
-            hr = init->Initialize(nullptr, selection, nullptr);
-            if (selection != nullptr) {
-                selection->Release();
+            std::string missing;
+            ComPtr<IDataObject> selection = ShellSelection(options.paths, &missing);
+            if (!selection && !missing.empty()) {
+                std::fprintf(stderr, "wyx_host: cannot find %s\n", missing.c_str());
             }
+            hr = init->Initialize(nullptr, selection.Get(), nullptr);
         }
-        IContextMenu* menu = nullptr;
+        ComPtr<IContextMenu> menu;
         if (SUCCEEDED(hr)) {
-            init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu));
+            init.As(&menu);
         } else {
             std::printf("  (handler %s of %s: Initialize = 0x%08lX, not asked for items)\n", name,
                         type.c_str(), static_cast<unsigned long>(hr));
         }
-        init->Release();
-        if (menu == nullptr) {
+        if (!menu) {
             continue;
         }
         UINT position = static_cast<UINT>(GetMenuItemCount(popup));
         hr = menu->QueryContextMenu(popup, position, *next, kLastCommand, CMF_NORMAL);
         UINT used = SUCCEEDED(hr) ? HRESULT_CODE(hr) : 0;
-        handlers->push_back({name, type, menu, *next, used});
+        handlers->push_back({name, type, std::move(menu), *next, used});
         *next += used;
     }
     RegCloseKey(key);
@@ -227,13 +229,13 @@ UINT ChooseFromPopup(HMENU popup) {
 }
 
 int Run(const Options& options) {
-    for (const char* path : options.paths) {
+    for (const std::string& path : options.paths) {
         if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
-            return Fail("%s does not exist", path);
+            return Fail("%s does not exist", path.c_str());
         }
     }
     if (options.background && !(AttributesOf(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
-        return Fail("%s is not a folder", options.paths[0]);
+        return Fail("%s is not a folder", options.paths[0].c_str());
     }
     HMENU popup = CreatePopupMenu();
     std::vector<Handler> handlers;
@@ -244,9 +246,10 @@ int Run(const Options& options) {
     int result = 0;
     if (handlers.empty()) {
         result = Fail("no context-menu handler is registered for %s",
-                      options.background ? "a folder background" : options.paths[0]);
+                      options.background ? "a folder background" : options.paths[0].c_str());
     } else {
-        std::printf("  menu of %s%s:\n", options.background ? "the background of " : "", options.paths[0]);
+        std::printf("  menu of %s%s:\n", options.background ? "the background of " : "",
+                    options.paths[0].c_str());
         PrintMenu(popup, handlers, 0);
         UINT id = 0;
         if (options.invoke != nullptr && !FindItem(popup, options.invoke, &id)) {
@@ -258,24 +261,27 @@ int Run(const Options& options) {
         if (owner != nullptr) {
             HRESULT hr;
             {
-                ConfirmationAnswerer* user = options.yes ? new ConfirmationAnswerer(options.name) : nullptr;
-                hr = Invoke(owner->menu, id - owner->first);
-                delete user;
+                std::unique_ptr<ConfirmationAnswerer> user;
+                if (options.yes) {
+                    user.reset(new ConfirmationAnswerer(options.name));
+                }
+                hr = InvokeOffset(owner->menu.Get(), id - owner->first);
             }
             std::printf("  InvokeCommand(%s, offset %u) = 0x%08lX\n", owner->key.c_str(), id - owner->first,
                         static_cast<unsigned long>(hr));
         }
     }
     DestroyMenu(popup);  // the menu goes before the handlers, as in the shell
-    for (Handler& handler : handlers) {
-        handler.menu->Release();
-    }
     return result;
 }
 
+const char kUsage[] = "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
+                      "(--background FOLDER | PATH [PATH ...])\n"
+                      "       wyx_host --help\n";
+
+// A wrong command line: the usage on stderr, exit code 2.
 int Usage() {
-    std::fprintf(stderr, "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
-                         "(--background FOLDER | PATH [PATH ...])\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -304,6 +310,9 @@ int main() {
             options.popup = true;
         } else if (argument == "--yes") {
             options.yes = true;
+        } else if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);  // asked for: the usage is the output
+            return 0;
         } else if ((argument == "--invoke" || argument == "--name") && i + 1 < argc) {
             (argument == "--invoke" ? options.invoke : options.name) = argv[++i];
         } else if (argument.rfind("--", 0) == 0) {
@@ -318,10 +327,8 @@ int main() {
     if (options.paths.empty() || (options.background && options.paths.size() != 1)) {
         return Usage();
     }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ComApartment apartment;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    int result = Run(options);
-    CoUninitialize();
-    return result;
+    return Run(options);
 }

@@ -1,20 +1,27 @@
-// The baseline of the menu-latency benchmark: a context-menu handler that
-// does nothing, in a DLL of its own built and loaded like wyxExtensions.DLL.
-// Its class is {5F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}.
+// The baselines of the menu-latency benchmark, in a DLL of their own built
+// and loaded like wyxExtensions.DLL: a context-menu handler that does
+// nothing, and for each of the DLL's handlers one of the same shape that
+// makes exactly the platform calls that handler has to make (platform_calls.h).
 #include <windows.h>
 #include <shlobj.h>
 
 #include <new>
 
+#include "baseline_classes.h"
+#include "platform_calls.h"
+
 namespace {
 
-const CLSID kNullHandler = {0x5F1E2D3C, 0x4B5A, 0x4978, {0x86, 0x95, 0xA4, 0xB3, 0xC2, 0xD1, 0xE0, 0xF9}};
 volatile LONG g_locks = 0;
+HINSTANCE g_instance = nullptr;
 
-class NullHandler final : public IShellExtInit, public IContextMenu {
+class BaselineHandler final : public IShellExtInit, public IContextMenu {
 public:
-    NullHandler() { InterlockedIncrement(&g_locks); }
-    ~NullHandler() { InterlockedDecrement(&g_locks); }
+    // calls: null for the handler that does nothing.
+    explicit BaselineHandler(const PlatformCallsKind* calls) : calls_(calls, g_instance) {
+        InterlockedIncrement(&g_locks);
+    }
+    ~BaselineHandler() { InterlockedDecrement(&g_locks); }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (object == nullptr) {
@@ -39,19 +46,24 @@ public:
         }
         return refs;
     }
-    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE, IDataObject*, HKEY) override { return S_OK; }
-    STDMETHODIMP QueryContextMenu(HMENU, UINT, UINT, UINT, UINT) override {
-        return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 0);
+    STDMETHODIMP Initialize(PCIDLIST_ABSOLUTE folderList, IDataObject* data, HKEY) override {
+        return calls_.Initialize(folderList, data);
+    }
+    STDMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT idCmdFirst, UINT, UINT) override {
+        return MAKE_HRESULT(SEVERITY_SUCCESS, 0, calls_.AddItems(menu, index, idCmdFirst));
     }
     STDMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO*) override { return E_INVALIDARG; }
     STDMETHODIMP GetCommandString(UINT_PTR, UINT, UINT*, CHAR*, UINT) override { return E_INVALIDARG; }
 
 private:
     ULONG refs_ = 0;
+    PlatformCallsOf calls_;
 };
 
 class Factory final : public IClassFactory {
 public:
+    explicit Factory(const PlatformCallsKind* calls) : calls_(calls) {}
+
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
             *object = this;
@@ -67,7 +79,7 @@ public:
         if (outer != nullptr) {
             return CLASS_E_NOAGGREGATION;
         }
-        NullHandler* handler = new (std::nothrow) NullHandler();
+        BaselineHandler* handler = new (std::nothrow) BaselineHandler(calls_);
         if (handler == nullptr) {
             return E_OUTOFMEMORY;
         }
@@ -80,18 +92,41 @@ public:
         lock ? InterlockedIncrement(&g_locks) : InterlockedDecrement(&g_locks);
         return S_OK;
     }
+
+private:
+    const PlatformCallsKind* calls_;
 };
 
-Factory g_factory;
+Factory g_nullFactory(nullptr);
+Factory g_factories[] = {
+    Factory(&kPlatformCallsOf[0]),
+    Factory(&kPlatformCallsOf[1]),
+    Factory(&kPlatformCallsOf[2]),
+    Factory(&kPlatformCallsOf[3]),
+};
 
 }  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = instance;
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
 
 STDAPI DllCanUnloadNow() { return g_locks == 0 ? S_OK : S_FALSE; }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
-    if (!IsEqualCLSID(clsid, kNullHandler)) {
-        *object = nullptr;
-        return CLASS_E_CLASSNOTAVAILABLE;
+    if (IsEqualCLSID(clsid, kNullHandler)) {
+        return g_nullFactory.QueryInterface(riid, object);
     }
-    return g_factory.QueryInterface(riid, object);
+    for (Factory& factory : g_factories) {
+        const size_t k = static_cast<size_t>(&factory - g_factories);
+        if (IsEqualCLSID(clsid, PlatformCallsHandler(kPlatformCallsOf[k].calls))) {
+            return factory.QueryInterface(riid, object);
+        }
+    }
+    *object = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
