@@ -37,17 +37,6 @@ DWORD Regsvr32(bool unregister) {
     return run.finished ? run.exitCode : STILL_ACTIVE;
 }
 
-// The Unix path under which Wine keeps a Windows path.
-std::string UnixPath(const std::string& path) {
-    using ToUnix = char*(CDECL*)(const WCHAR*);
-    auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    char* unix = toUnix != nullptr ? toUnix(Wide(path).c_str()) : nullptr;
-    std::string result = unix != nullptr ? unix : "";
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
 DWORD LinkCount(const std::string& path) {
     HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);

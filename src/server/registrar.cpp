@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/com_ptr.h"
 #include "handlers/wide_text.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
@@ -92,9 +93,9 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
     } catch (...) {
         return E_OUTOFMEMORY;
     }
-    IRegistrar* registrar = nullptr;
+    ComPtr<IRegistrar> registrar;
     HRESULT hr = CoCreateInstance(CLSID_Registrar, nullptr, CLSCTX_INPROC_SERVER, IID_IRegistrar,
-                                  reinterpret_cast<void**>(&registrar));
+                                  registrar.PutVoid());
     if (FAILED(hr)) {
         return hr;
     }
@@ -112,6 +113,5 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
     } catch (...) {
         hr = E_OUTOFMEMORY;
     }
-    registrar->Release();
     return hr;
 }

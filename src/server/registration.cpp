@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "handlers/com_ptr.h"
 #include "handlers/trace.h"
 #include "handlers/wide_text.h"
 #include "junk/junk_settings.h"
@@ -28,19 +29,39 @@ const char kJunkSubkey[] = "RemoveJunk";
 
 // Loads the type library from the module's resources, or else from the
 // ".tlb" file beside it; path receives the file that loaded.
-HRESULT LoadModuleTypeLibrary(ITypeLib** library, std::string* path) {
+HRESULT LoadModuleTypeLibrary(ComPtr<ITypeLib>* library, std::string* path) {
     *path = ModulePath();
-    HRESULT hr = LoadTypeLib(Wide(*path).c_str(), library);
+    HRESULT hr = LoadTypeLib(Wide(*path).c_str(), library->Put());
     if (FAILED(hr)) {
         std::string::size_type dot = path->rfind('.');
         path->replace(dot == std::string::npos ? path->size() : dot, std::string::npos, ".tlb");
-        hr = LoadTypeLib(Wide(*path).c_str(), library);
+        hr = LoadTypeLib(Wide(*path).c_str(), library->Put());
     }
     return hr;
 }
 
+// A system DLL loaded for one call, freed when released.
+class LoadedModule {
+public:
+    explicit LoadedModule(const char* name) : module_(LoadLibraryA(name)) {}
+    ~LoadedModule() {
+        if (module_ != nullptr) {
+            FreeLibrary(module_);
+        }
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    FARPROC Find(const char* function) const {
+        return module_ != nullptr ? GetProcAddress(module_, function) : nullptr;
+    }
+
+private:
+    HMODULE module_;
+};
+
 HRESULT RegisterTypeLibrary() {
-    ITypeLib* library = nullptr;
+    ComPtr<ITypeLib> library;
     std::string path;
     HRESULT hr = LoadModuleTypeLibrary(&library, &path);
     if (FAILED(hr)) {
@@ -50,9 +71,7 @@ HRESULT RegisterTypeLibrary() {
     std::wstring widePath = Wide(path);
     std::wstring helpDirectory =
         Wide(separator == std::string::npos ? std::string() : path.substr(0, separator + 1));
-    hr = RegisterTypeLib(library, &widePath[0], &helpDirectory[0]);
-    library->Release();
-    return hr;
+    return RegisterTypeLib(library.Get(), &widePath[0], &helpDirectory[0]);
 }
 
 // The registry name of a type-library platform, as RegisterTypeLib writes it.
@@ -82,7 +101,7 @@ bool OtherPlatformHolds(const std::string& localeKey) {
 }
 
 void UnregisterTypeLibrary() {
-    ITypeLib* library = nullptr;
+    ComPtr<ITypeLib> library;
     std::string path;
     if (FAILED(LoadModuleTypeLibrary(&library, &path))) {
         return;
@@ -101,19 +120,16 @@ void UnregisterTypeLibrary() {
             }
         } else {
             typedef HRESULT(WINAPI * UnRegisterTypeLibFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
-            if (HMODULE automation = LoadLibraryA("oleaut32.dll")) {
-                auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
-                    reinterpret_cast<void (*)()>(GetProcAddress(automation, "UnRegisterTypeLib")));
-                if (unregister != nullptr) {
-                    unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                               attributes->lcid, attributes->syskind);
-                }
-                FreeLibrary(automation);
+            LoadedModule automation("oleaut32.dll");
+            auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
+                reinterpret_cast<void (*)()>(automation.Find("UnRegisterTypeLib")));
+            if (unregister != nullptr) {
+                unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
+                           attributes->lcid, attributes->syskind);
             }
         }
         library->ReleaseTLibAttr(attributes);
     }
-    library->Release();
 }
 
 // The approval value is named by the De3Dodazi class identifier, in the

@@ -1,5 +1,6 @@
 #include "server/server_module.h"
 
+#include "handlers/com_ptr.h"
 #include "server/class_entry.h"
 #include "server/critical_section.h"
 #include "wyxExtensions.h"
@@ -140,13 +141,12 @@ HRESULT GetTypeInfo(REFIID dualInterface, LCID locale, ITypeInfo** info) {
                 slot->info = nullptr;
                 InterlockedIncrement(&g_typeInfosUsed);  // the slot is ready before it is seen
             }
-            ITypeLib* library = nullptr;
-            HRESULT hr = LoadRegTypeLib(LIBID_wyxExtensions, 1, 0, locale, &library);
+            ComPtr<ITypeLib> library;
+            HRESULT hr = LoadRegTypeLib(LIBID_wyxExtensions, 1, 0, locale, library.Put());
             if (FAILED(hr)) {
                 return hr;
             }
             hr = library->GetTypeInfoOfGuid(dualInterface, &cached);
-            library->Release();
             if (FAILED(hr)) {
                 return hr;
             }

@@ -30,6 +30,7 @@
 
 #include "handlers/com_ptr.h"
 #include "handlers/wide_text.h"
+#include "server/registry_key.h"
 #include "shell_kit/shell_items.h"
 #include "shell_support.h"
 
@@ -105,21 +106,21 @@ bool ParseClsid(const char* text, CLSID* clsid) {
 // Creates, initialises and asks every handler under type for its items.
 void AddHandlers(const std::string& type, const Options& options, HMENU popup, UINT* next,
                  std::vector<Handler>* handlers) {
-    HKEY key = nullptr;
-    std::string path = type + "\\ShellEx\\ContextMenuHandlers";
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    RegistryKey key;
+    const std::string path = type + "\\ShellEx\\ContextMenuHandlers";
+    if (key.Open(HKEY_CLASSES_ROOT, path.c_str(), KEY_READ) != ERROR_SUCCESS) {
         return;
     }
     char name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        if (RegEnumKeyExA(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             break;
         }
         char text[64] = {};
         LONG size = sizeof text;
         CLSID clsid;
-        if (RegQueryValueA(key, name, text, &size) != ERROR_SUCCESS || !ParseClsid(text, &clsid)) {
+        if (RegQueryValueA(key.Handle(), name, text, &size) != ERROR_SUCCESS || !ParseClsid(text, &clsid)) {
             continue;
         }
         ComPtr<IShellExtInit> init;
@@ -156,7 +157,6 @@ void AddHandlers(const std::string& type, const Options& options, HMENU popup, U
         handlers->push_back({name, type, std::move(menu), *next, used});
         *next += used;
     }
-    RegCloseKey(key);
 }
 
 const Handler* OwnerOf(const std::vector<Handler>& handlers, UINT id) {
