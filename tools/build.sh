@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds wyxExtensions.DLL (and the main job's programs) for both platforms
 # from the same sources: the 32-bit DLL into build/dll, the 64-bit one into
-# build/dll64.
+# build/dll64; then the setup that carries both into build/installer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -13,3 +13,4 @@ for tree in dll:i686 dll64:x86_64; do
     cmake --build "$dir"
     echo "built $dir/wyxExtensions.DLL"
 done
+"$root/tools/package.sh"

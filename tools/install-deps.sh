@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the cross compilers (i686 and x86-64), Wine (32- and 64-bit) and
-# Xvfb when they are missing.
+# Installs the cross compilers (i686 and x86-64), Wine (32- and 64-bit),
+# Xvfb and NSIS (the setup's compiler) when they are missing.
 # Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 
@@ -15,6 +15,7 @@ command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb)
+command -v makensis >/dev/null || need+=(nsis)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)

@@ -1,0 +1,416 @@
+; The setup of wyxExtensions: one program for 32-bit and 64-bit Windows.
+;
+; On 64-bit Windows it puts the 64-bit DLL into the install folder (by default
+; the 64-bit Program Files folder) and registers it with the 64-bit regsvr32,
+; for 64-bit Explorer, and the 32-bit DLL into the 32-bit folder beside it
+; (the same folder under the 32-bit Program Files folder, or the subfolder x86
+; of an install folder elsewhere) and registers it with the 32-bit regsvr32,
+; for 32-bit programs' file dialogs.  On 32-bit Windows it installs the 32-bit
+; DLL alone.  The DLLs' own DllRegisterServer and DllUnregisterServer write
+; and remove every registry entry of theirs; the setup writes only its
+; Add/Remove Programs entry.
+;
+; A DLL that a running program holds (Explorer does) cannot be deleted or
+; overwritten: it is unregistered, renamed aside and deleted at the next
+; restart, and the setup or the uninstaller ends with 3010.
+;
+; Exit codes: 0 done; 3010 done, a restart completes it; 1602 cancelled;
+; 1603 failed (nothing installed); 1638 a newer version is installed (a silent
+; setup refuses to replace it); 740 not run as an administrator.
+;
+; makensis -DDLL32=... -DDLL64=... -DOUTDIR=... wyxExtensions.nsi (tools/package.sh);
+; the version is the DLLs' own version block's.  SIGN_COMMAND, when defined,
+; is run on the uninstaller and on the setup ("%1" is the file).  A test's
+; setup may claim another version with -DSETUP_VERSION=...
+
+Unicode true
+ManifestSupportedOS all
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include x64.nsh
+!include MUI2.nsh
+
+!ifndef DLL32 | DLL64 | OUTDIR
+    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL) and OUTDIR"
+!endif
+
+!getdllversion "${DLL32}" DLL32_VERSION_
+!getdllversion "${DLL64}" DLL64_VERSION_
+!define DLL_VERSION "${DLL32_VERSION_1}.${DLL32_VERSION_2}.${DLL32_VERSION_3}.${DLL32_VERSION_4}"
+!if "${DLL_VERSION}" != "${DLL64_VERSION_1}.${DLL64_VERSION_2}.${DLL64_VERSION_3}.${DLL64_VERSION_4}"
+    !error "the two DLLs have different versions"
+!endif
+!ifndef SETUP_VERSION
+    !define SETUP_VERSION "${DLL_VERSION}"
+!endif
+
+!define PRODUCT "wyxExtensions"
+!define PUBLISHER "WYX"
+!define DLL "wyxExtensions.DLL"
+!define UNINSTALLER "uninstall.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+
+!define EXIT_RESTART 3010
+!define EXIT_CANCELLED 1602
+!define EXIT_FAILED 1603
+!define EXIT_NEWER_INSTALLED 1638
+!define EXIT_NOT_ADMINISTRATOR 740
+
+Name "${PRODUCT}"
+OutFile "${OUTDIR}\${PRODUCT}-${SETUP_VERSION}-setup.exe"
+InstallDir "$PROGRAMFILES\${PRODUCT}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${SETUP_VERSION}"
+VIAddVersionKey ProductName "${PRODUCT}"
+VIAddVersionKey CompanyName "${PUBLISHER}"
+VIAddVersionKey FileDescription "${PRODUCT} Setup"
+VIAddVersionKey FileVersion "${SETUP_VERSION}"
+VIAddVersionKey ProductVersion "${SETUP_VERSION}"
+VIAddVersionKey LegalCopyright "Copyright (C) 2026 ${PUBLISHER}"
+
+!ifdef SIGN_COMMAND
+    !uninstfinalize '${SIGN_COMMAND}'
+    !finalize '${SIGN_COMMAND}'
+!endif
+
+!define MUI_ABORTWARNING
+!define MUI_CUSTOMFUNCTION_ABORT Cancelled
+!define MUI_CUSTOMFUNCTION_UNABORT un.Cancelled
+!define MUI_DIRECTORYPAGE_TEXT_TOP "The setup installs ${PRODUCT} into this folder.$\r$\n$\r$\nOn 64-bit Windows this folder gets the 64-bit DLL (for Explorer); the 32-bit DLL (for 32-bit programs) goes into the same folder under the 32-bit Program Files folder, or into its subfolder x86 when this folder lies elsewhere."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} adds its commands to the shortcut menus of Explorer: $\"Make Directory!$\" and $\"Remove Junk!$\" on folders, $\"RO!$\" and $\"RW!$\" on every file, and De3Dodazi on songs."
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
+!insertmacro MUI_LANGUAGE "English"
+
+Var Folder32       ; where the 32-bit DLL goes; $INSTDIR on 32-bit Windows
+Var OldFolder      ; the folder of the installed copy, "" when there is none
+Var OldVersion
+Var Aside          ; "1" when the last RemoveDll renamed a held DLL aside
+
+; ---- Shared by the setup and the uninstaller ("un." for the uninstaller)
+
+!macro SharedFunctions un
+
+; Quits with EXIT_NOT_ADMINISTRATOR unless an administrator runs it.
+Function ${un}RequireAdministrator
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "Admin"
+        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for every user of this computer: run the setup as an administrator." /SD IDOK
+        SetErrorLevel ${EXIT_NOT_ADMINISTRATOR}
+        Quit
+    ${EndIf}
+FunctionEnd
+
+; The product's registry view: the 64-bit one on 64-bit Windows.
+Function ${un}ProductView
+    ${If} ${RunningX64}
+        SetRegView 64
+    ${EndIf}
+FunctionEnd
+
+; $R0: an install folder; gives in $R0 the folder of its 32-bit DLL on
+; 64-bit Windows: the same folder under the 32-bit Program Files folder when
+; it lies in the 64-bit one, else its subfolder x86.
+Function ${un}Folder32Of
+    Push $0
+    Push $1
+    StrLen $0 "$PROGRAMFILES64\"
+    StrCpy $1 $R0 $0
+    ${If} $1 == "$PROGRAMFILES64\"
+        StrCpy $1 $R0 "" $0
+        StrCpy $R0 "$PROGRAMFILES32\$1"
+    ${Else}
+        StrCpy $R0 "$R0\x86"
+    ${EndIf}
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Runs the regsvr32 of bitness $R1 (32 or 64) silently on the DLL in folder
+; $R0, with the options $R2 ("" registers, "/u" unregisters); its exit code
+; in $R3 (-1 when it did not start).
+Function ${un}Regsvr32
+    StrCpy $R3 -1
+    ClearErrors
+    ${If} $R1 == 64
+        ; A 32-bit process reaches the 64-bit System32 with redirection off.
+        ${DisableX64FSRedirection}
+        ExecWait '"$SYSDIR\regsvr32.exe" /s $R2 "$R0\${DLL}"' $R3
+        ${EnableX64FSRedirection}
+    ${Else}
+        ; Redirected to SysWOW64 on 64-bit Windows.
+        ExecWait '"$SYSDIR\regsvr32.exe" /s $R2 "$R0\${DLL}"' $R3
+    ${EndIf}
+    ${If} ${Errors}
+        StrCpy $R3 -1
+    ${EndIf}
+FunctionEnd
+
+; Unregisters the DLL in folder $R0 with the regsvr32 of bitness $R1 and
+; deletes it.  A DLL that a running program holds is renamed aside and
+; deleted at the next restart ($Aside "1", reboot flag set).
+Function ${un}RemoveDll
+    StrCpy $Aside ""
+    ${IfNot} ${FileExists} "$R0\${DLL}"
+        Return
+    ${EndIf}
+    StrCpy $R2 "/u"
+    Call ${un}Regsvr32
+    ClearErrors
+    Delete "$R0\${DLL}"
+    ${IfNot} ${Errors}
+        Return
+    ${EndIf}
+    DetailPrint "$R0\${DLL} is in use: it is deleted at the next restart"
+    GetTempFileName $R4 "$R0"
+    Delete $R4
+    ClearErrors
+    Rename "$R0\${DLL}" $R4
+    ${If} ${Errors}
+        DetailPrint "$R0\${DLL} cannot be moved aside"
+        SetErrorLevel ${EXIT_FAILED}
+        Abort "$R0\${DLL} is in use and cannot be replaced."
+    ${EndIf}
+    Delete /REBOOTOK $R4
+    SetRebootFlag true
+    StrCpy $Aside "1"
+FunctionEnd
+
+; Removes the folder $R0 when it is empty; one that holds a DLL renamed
+; aside ($Aside "1") is removed at the next restart, after the DLL.
+Function ${un}RemoveFolder
+    ${If} $Aside == "1"
+        RMDir /REBOOTOK $R0
+    ${Else}
+        RMDir $R0
+    ${EndIf}
+FunctionEnd
+
+; Unregisters and removes the copy in the install folder $R0 (and, on 64-bit
+; Windows, in its 32-bit folder), its uninstaller too unless $R5 is "keep".
+Function ${un}RemoveCopy
+    Push $R0
+    ${If} ${RunningX64}
+        StrCpy $R1 64
+    ${Else}
+        StrCpy $R1 32
+    ${EndIf}
+    Call ${un}RemoveDll
+    ${If} $R5 != "keep"
+        Delete "$R0\${UNINSTALLER}"
+    ${EndIf}
+    Call ${un}RemoveFolder
+    ${If} ${RunningX64}
+        Call ${un}Folder32Of
+        StrCpy $R1 32
+        Call ${un}RemoveDll
+        Call ${un}RemoveFolder
+    ${EndIf}
+    Pop $R0
+FunctionEnd
+
+!macroend
+
+!insertmacro SharedFunctions ""
+!insertmacro SharedFunctions "un."
+
+; ---- The setup
+
+; The installed copy as its Add/Remove Programs entry records it: $OldFolder
+; and $OldVersion, both "" when there is none.
+Function ReadInstalledCopy
+    Call ProductView
+    ReadRegStr $OldFolder HKLM "${UNINSTALL_KEY}" InstallLocation
+    ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" DisplayVersion
+FunctionEnd
+
+Function .onInit
+    Call RequireAdministrator
+    Call ReadInstalledCopy
+    ; /D= names the folder; without it an installed copy stays where it is.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/D=" $1
+    ${If} ${Errors}
+        ${If} $OldFolder != ""
+            StrCpy $INSTDIR $OldFolder
+        ${ElseIf} ${RunningX64}
+            StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+        ${EndIf}
+    ${EndIf}
+    ${If} $OldVersion != ""
+        ${VersionCompare} $OldVersion "${SETUP_VERSION}" $0
+        ${If} $0 == 1
+            MessageBox MB_YESNO|MB_ICONQUESTION "${PRODUCT} $OldVersion is installed, which is newer than this setup's ${SETUP_VERSION}.$\r$\n$\r$\nReplace it with the older version?" /SD IDNO IDYES replace
+            SetErrorLevel ${EXIT_NEWER_INSTALLED}
+            Quit
+            replace:
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function Cancelled
+    SetErrorLevel ${EXIT_CANCELLED}
+FunctionEnd
+
+Function .onInstSuccess
+    ${If} ${RebootFlag}
+        SetErrorLevel ${EXIT_RESTART}
+    ${EndIf}
+FunctionEnd
+
+; Registers the DLL in $R0 with the regsvr32 of bitness $R1; on failure
+; removes what this setup put in place and fails.
+Function RegisterDll
+    StrCpy $R2 ""
+    Call Regsvr32
+    ${If} $R3 != 0
+        DetailPrint "Registering $R0\${DLL} failed (regsvr32 exit code $R3)"
+        StrCpy $R0 $INSTDIR
+        StrCpy $R5 ""
+        Call RemoveCopy
+        SetErrorLevel ${EXIT_FAILED}
+        Abort "Registering ${DLL} failed."
+    ${EndIf}
+FunctionEnd
+
+Section
+    ${If} ${RunningX64}
+        StrCpy $R0 $INSTDIR
+        Call Folder32Of
+        StrCpy $Folder32 $R0
+    ${Else}
+        StrCpy $Folder32 $INSTDIR
+    ${EndIf}
+
+    ; Whatever is there goes first: the installed copy (an upgrade, or the
+    ; same version again) and a DLL in the new folders (a copy registered by
+    ; hand).  Held DLLs are renamed aside.
+    StrCpy $R5 ""
+    ${If} $OldFolder != ""
+        StrCpy $R0 $OldFolder
+        Call RemoveCopy
+    ${EndIf}
+    StrCpy $R0 $INSTDIR
+    Call RemoveCopy
+
+    SetOutPath $INSTDIR
+    ${If} ${RunningX64}
+        File "/oname=${DLL}" "${DLL64}"
+        SetOutPath $Folder32
+        File "/oname=${DLL}" "${DLL32}"
+        StrCpy $R0 $INSTDIR
+        StrCpy $R1 64
+        Call RegisterDll
+        StrCpy $R0 $Folder32
+        StrCpy $R1 32
+        Call RegisterDll
+    ${Else}
+        File "/oname=${DLL}" "${DLL32}"
+        StrCpy $R0 $INSTDIR
+        StrCpy $R1 32
+        Call RegisterDll
+    ${EndIf}
+
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    Call ProductView
+    WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${SETUP_VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\${DLL},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+    ; _?= keeps the uninstaller in its folder, so that whoever runs it
+    ; waits for it and gets its exit code.
+    WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    ${If} $Folder32 != $INSTDIR
+    ${AndIf} $Folder32 != "$INSTDIR\x86"
+        ${GetSize} "$Folder32" "/S=0K" $1 $2 $3
+        IntOp $0 $0 + $1
+    ${EndIf}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0
+SectionEnd
+
+; ---- The uninstaller
+
+Var Pid
+
+Function un.onInit
+    ; /cleanup=PID: the copy that the uninstaller leaves behind in the
+    ; temporary folder waits for it to end, then deletes it and its folder.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/cleanup=" $Pid
+    ${IfNot} ${Errors}
+        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i $Pid) p .r1'
+        ${If} $1 P<> 0
+            System::Call 'kernel32::WaitForSingleObject(p r1, i -1)'
+            System::Call 'kernel32::CloseHandle(p r1)'
+        ${EndIf}
+        Delete "$INSTDIR\${UNINSTALLER}"
+        RMDir "$INSTDIR"
+        Quit
+    ${EndIf}
+    Call un.RequireAdministrator
+FunctionEnd
+
+Function un.Cancelled
+    SetErrorLevel ${EXIT_CANCELLED}
+FunctionEnd
+
+Function un.onUninstSuccess
+    ${If} ${RebootFlag}
+        SetErrorLevel ${EXIT_RESTART}
+    ${EndIf}
+FunctionEnd
+
+; The uninstaller runs from its own folder (_?=): a program cannot delete
+; its own file while it runs.  A copy of it in the temporary folder, marked
+; to be deleted when it ends, waits for this process to end and deletes the
+; file and the folder; when a restart is due anyway, the restart does.
+Function un.RemoveUninstaller
+    ${If} $EXEDIR != $INSTDIR
+        ; Run from a copy already (started without _?=).
+        Delete "$INSTDIR\${UNINSTALLER}"
+        RMDir "$INSTDIR"
+        Return
+    ${EndIf}
+    ${If} ${RebootFlag}
+        Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+        RMDir /REBOOTOK "$INSTDIR"
+        Return
+    ${EndIf}
+    System::Call 'kernel32::GetCurrentProcessId() i .r0'
+    GetTempFileName $1
+    Delete $1
+    StrCpy $1 "$1.exe"
+    CopyFiles /SILENT "$EXEPATH" $1
+    ; FILE_FLAG_DELETE_ON_CLOSE, shared for reading and deleting: the file
+    ; goes when the copy, which runs from it, ends.
+    System::Call 'kernel32::CreateFileW(w r1, i 0x80000000, i 5, p 0, i 3, i 0x04000000, p 0) p .r2'
+    Exec '"$1" /S /cleanup=$0 _?=$INSTDIR'
+    System::Call 'kernel32::CloseHandle(p r2)'
+FunctionEnd
+
+Section Uninstall
+    StrCpy $R0 $INSTDIR
+    StrCpy $R5 "keep"
+    Call un.RemoveCopy
+    Call un.ProductView
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    Call un.RemoveUninstaller
+SectionEnd
