@@ -62,7 +62,7 @@ SetCompressor /SOLID lzma
 
 Name "${PRODUCT}"
 OutFile "${OUTDIR}\${PRODUCT}-${SETUP_VERSION}-setup.exe"
-InstallDir "$PROGRAMFILES\${PRODUCT}"
+; No InstallDir: $INSTDIR is empty in .onInit unless /D= named the folder.
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -95,6 +95,10 @@ VIAddVersionKey LegalCopyright "Copyright (C) 2026 ${PUBLISHER}"
 Var Folder32       ; where the 32-bit DLL goes; $INSTDIR on 32-bit Windows
 Var OldFolder      ; the folder of the installed copy, "" when there is none
 Var OldVersion
+Var OldCreated     ; the outermost folders that its setup made
+Var OldCreated32
+Var Created        ; the outermost folders that this setup makes
+Var Created32
 Var Aside          ; "1" when the last RemoveDll renamed a held DLL aside
 
 ; ---- Shared by the setup and the uninstaller ("un." for the uninstaller)
@@ -187,20 +191,55 @@ Function ${un}RemoveDll
     StrCpy $Aside "1"
 FunctionEnd
 
-; Removes the folder $R0 when it is empty; one that holds a DLL renamed
-; aside ($Aside "1") is removed at the next restart, after the DLL.
-Function ${un}RemoveFolder
-    ${If} $Aside == "1"
-        RMDir /REBOOTOK $R0
-    ${Else}
-        RMDir $R0
-    ${EndIf}
+; $R0: a folder to be made; gives in $R0 the outermost of it and its parents
+; that does not exist yet ("" when it exists): what the setup creates.
+Function ${un}OutermostMissing
+    Push $0
+    StrCpy $0 ""
+    ${Do}
+        ${IfThen} $R0 == "" ${|} ${Break} ${|}
+        ${IfThen} ${FileExists} "$R0\*.*" ${|} ${Break} ${|}
+        StrCpy $0 $R0
+        ${GetParent} $R0 $R0
+    ${Loop}
+    StrCpy $R0 $0
+    Pop $0
+FunctionEnd
+
+; Removes the folder $R0 when it is empty, then its parents up to the
+; outermost one that the setup made ($R7; "" for none), each while it is
+; empty.  When $Aside is "1" (a DLL in $R0 waits for the restart) they are
+; removed at the next restart, after the DLL.
+Function ${un}RemoveFolders
+    Push $R0
+    Push $0
+    Push $1
+    StrLen $0 $R7
+    ${Do}
+        ${If} $Aside == "1"
+            RMDir /REBOOTOK $R0
+        ${Else}
+            ClearErrors
+            RMDir $R0
+            ${IfThen} ${Errors} ${|} ${Break} ${|}
+        ${EndIf}
+        ${IfThen} $R7 == "" ${|} ${Break} ${|}
+        ${IfThen} $R0 == $R7 ${|} ${Break} ${|}
+        ${GetParent} $R0 $R0
+        StrCpy $1 $R0 $0
+        ${IfThen} $1 != $R7 ${|} ${Break} ${|}
+    ${Loop}
+    Pop $1
+    Pop $0
+    Pop $R0
 FunctionEnd
 
 ; Unregisters and removes the copy in the install folder $R0 (and, on 64-bit
-; Windows, in its 32-bit folder), its uninstaller too unless $R5 is "keep".
+; Windows, in its 32-bit folder) with the folders that its setup made ($R7,
+; $R8 for the 32-bit one), its uninstaller too unless $R5 is "keep".
 Function ${un}RemoveCopy
     Push $R0
+    Push $R7
     ${If} ${RunningX64}
         StrCpy $R1 64
     ${Else}
@@ -210,13 +249,15 @@ Function ${un}RemoveCopy
     ${If} $R5 != "keep"
         Delete "$R0\${UNINSTALLER}"
     ${EndIf}
-    Call ${un}RemoveFolder
+    Call ${un}RemoveFolders
     ${If} ${RunningX64}
         Call ${un}Folder32Of
+        StrCpy $R7 $R8
         StrCpy $R1 32
         Call ${un}RemoveDll
-        Call ${un}RemoveFolder
+        Call ${un}RemoveFolders
     ${EndIf}
+    Pop $R7
     Pop $R0
 FunctionEnd
 
@@ -233,20 +274,21 @@ Function ReadInstalledCopy
     Call ProductView
     ReadRegStr $OldFolder HKLM "${UNINSTALL_KEY}" InstallLocation
     ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" DisplayVersion
+    ReadRegStr $OldCreated HKLM "${UNINSTALL_KEY}" CreatedFolder
+    ReadRegStr $OldCreated32 HKLM "${UNINSTALL_KEY}" CreatedFolder32
 FunctionEnd
 
 Function .onInit
     Call RequireAdministrator
     Call ReadInstalledCopy
     ; /D= names the folder; without it an installed copy stays where it is.
-    ${GetParameters} $0
-    ClearErrors
-    ${GetOptions} $0 "/D=" $1
-    ${If} ${Errors}
+    ${If} $INSTDIR == ""
         ${If} $OldFolder != ""
             StrCpy $INSTDIR $OldFolder
         ${ElseIf} ${RunningX64}
             StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+        ${Else}
+            StrCpy $INSTDIR "$PROGRAMFILES\${PRODUCT}"
         ${EndIf}
     ${EndIf}
     ${If} $OldVersion != ""
@@ -279,10 +321,20 @@ Function RegisterDll
         DetailPrint "Registering $R0\${DLL} failed (regsvr32 exit code $R3)"
         StrCpy $R0 $INSTDIR
         StrCpy $R5 ""
+        StrCpy $R7 $Created
+        StrCpy $R8 $Created32
         Call RemoveCopy
         SetErrorLevel ${EXIT_FAILED}
         Abort "Registering ${DLL} failed."
     ${EndIf}
+FunctionEnd
+
+; Adds the size of the file $R0 in bytes to $R6.
+Function AddFileSize
+    FileOpen $0 $R0 r
+    FileSeek $0 0 END $1
+    FileClose $0
+    IntOp $R6 $R6 + $1
 FunctionEnd
 
 Section
@@ -300,10 +352,27 @@ Section
     StrCpy $R5 ""
     ${If} $OldFolder != ""
         StrCpy $R0 $OldFolder
+        StrCpy $R7 $OldCreated
+        StrCpy $R8 $OldCreated32
         Call RemoveCopy
     ${EndIf}
     StrCpy $R0 $INSTDIR
+    StrCpy $R7 ""
+    StrCpy $R8 ""
     Call RemoveCopy
+
+    ; The folders this setup makes, for the uninstaller to remove; in the
+    ; folder of the installed copy, whose held DLL keeps it, that copy's.
+    StrCpy $R0 $INSTDIR
+    Call OutermostMissing
+    StrCpy $Created $R0
+    StrCpy $R0 $Folder32
+    Call OutermostMissing
+    StrCpy $Created32 $R0
+    ${If} $INSTDIR == $OldFolder
+        ${IfThen} $Created == "" ${|} StrCpy $Created $OldCreated ${|}
+        ${IfThen} $Created32 == "" ${|} StrCpy $Created32 $OldCreated32 ${|}
+    ${EndIf}
 
     SetOutPath $INSTDIR
     ${If} ${RunningX64}
@@ -330,39 +399,56 @@ Section
     WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\${DLL},0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" CreatedFolder "$Created"
+    ${If} ${RunningX64}
+        WriteRegStr HKLM "${UNINSTALL_KEY}" CreatedFolder32 "$Created32"
+    ${EndIf}
     ; _?= keeps the uninstaller in its folder, so that whoever runs it
     ; waits for it and gets its exit code.
     WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
     WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
-    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    ; In kilobytes: the files put in place (not a DLL waiting for deletion).
+    StrCpy $R6 0
+    StrCpy $R0 "$INSTDIR\${DLL}"
+    Call AddFileSize
+    StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
+    Call AddFileSize
     ${If} $Folder32 != $INSTDIR
-    ${AndIf} $Folder32 != "$INSTDIR\x86"
-        ${GetSize} "$Folder32" "/S=0K" $1 $2 $3
-        IntOp $0 $0 + $1
+        StrCpy $R0 "$Folder32\${DLL}"
+        Call AddFileSize
     ${EndIf}
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0
+    IntOp $R6 $R6 + 1023
+    IntOp $R6 $R6 / 1024
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $R6
 SectionEnd
 
 ; ---- The uninstaller
 
-Var Pid
-
 Function un.onInit
-    ; /cleanup=PID: the copy that the uninstaller leaves behind in the
-    ; temporary folder waits for it to end, then deletes it and its folder.
+    ; /cleanup=PID: the copy that the uninstaller leaves in the temporary
+    ; folder waits for it to end, then deletes it and its folders (up to the
+    ; one named by /created=).
     ${GetParameters} $0
     ClearErrors
-    ${GetOptions} $0 "/cleanup=" $Pid
+    ${GetOptions} $0 "/cleanup=" $1
     ${IfNot} ${Errors}
-        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i $Pid) p .r1'
-        ${If} $1 P<> 0
-            System::Call 'kernel32::WaitForSingleObject(p r1, i -1)'
-            System::Call 'kernel32::CloseHandle(p r1)'
+        ${GetOptions} $0 "/created=" $R7
+        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i $1) p .r2'
+        ${If} $2 P<> 0
+            System::Call 'kernel32::WaitForSingleObject(p r2, i -1)'
+            System::Call 'kernel32::CloseHandle(p r2)'
         ${EndIf}
-        Delete "$INSTDIR\${UNINSTALLER}"
-        RMDir "$INSTDIR"
+        ${For} $3 1 50
+            ClearErrors
+            Delete "$INSTDIR\${UNINSTALLER}"
+            ${IfNotThen} ${Errors} ${|} ${Break} ${|}
+            Sleep 100
+        ${Next}
+        StrCpy $R0 $INSTDIR
+        StrCpy $Aside ""
+        Call un.RemoveFolders
         Quit
     ${EndIf}
     Call un.RequireAdministrator
@@ -378,39 +464,43 @@ Function un.onUninstSuccess
     ${EndIf}
 FunctionEnd
 
-; The uninstaller runs from its own folder (_?=): a program cannot delete
-; its own file while it runs.  A copy of it in the temporary folder, marked
-; to be deleted when it ends, waits for this process to end and deletes the
-; file and the folder; when a restart is due anyway, the restart does.
+; Deletes the uninstaller and its folders (up to $R7).  It runs from its own
+; folder (_?=), and a program cannot delete its own file while it runs: a
+; copy of it in the temporary folder, marked to be deleted when it ends,
+; waits for this process to end and deletes them; when a restart is due
+; anyway, the restart does.
 Function un.RemoveUninstaller
-    ${If} $EXEDIR != $INSTDIR
-        ; Run from a copy already (started without _?=).
-        Delete "$INSTDIR\${UNINSTALLER}"
-        RMDir "$INSTDIR"
-        Return
-    ${EndIf}
+    StrCpy $R0 $INSTDIR
     ${If} ${RebootFlag}
         Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
-        RMDir /REBOOTOK "$INSTDIR"
-        Return
+        StrCpy $Aside "1"
+        Call un.RemoveFolders
+    ${ElseIf} $EXEDIR != $INSTDIR
+        ; Run from a copy already (started without _?=).
+        Delete "$INSTDIR\${UNINSTALLER}"
+        StrCpy $Aside ""
+        Call un.RemoveFolders
+    ${Else}
+        System::Call 'kernel32::GetCurrentProcessId() i .r0'
+        GetTempFileName $1
+        Delete $1
+        StrCpy $1 "$1.exe"
+        CopyFiles /SILENT "$EXEPATH" $1
+        ; FILE_FLAG_DELETE_ON_CLOSE, shared for reading and deleting: the
+        ; file goes when the copy, which runs from it, ends.
+        System::Call 'kernel32::CreateFileW(w r1, i 0x80000000, i 5, p 0, i 3, i 0x04000000, p 0) p .r2'
+        Exec '"$1" /S /cleanup=$0 /created=$R7 _?=$INSTDIR'
+        System::Call 'kernel32::CloseHandle(p r2)'
     ${EndIf}
-    System::Call 'kernel32::GetCurrentProcessId() i .r0'
-    GetTempFileName $1
-    Delete $1
-    StrCpy $1 "$1.exe"
-    CopyFiles /SILENT "$EXEPATH" $1
-    ; FILE_FLAG_DELETE_ON_CLOSE, shared for reading and deleting: the file
-    ; goes when the copy, which runs from it, ends.
-    System::Call 'kernel32::CreateFileW(w r1, i 0x80000000, i 5, p 0, i 3, i 0x04000000, p 0) p .r2'
-    Exec '"$1" /S /cleanup=$0 _?=$INSTDIR'
-    System::Call 'kernel32::CloseHandle(p r2)'
 FunctionEnd
 
 Section Uninstall
+    Call un.ProductView
+    ReadRegStr $R7 HKLM "${UNINSTALL_KEY}" CreatedFolder
+    ReadRegStr $R8 HKLM "${UNINSTALL_KEY}" CreatedFolder32
     StrCpy $R0 $INSTDIR
     StrCpy $R5 "keep"
     Call un.RemoveCopy
-    Call un.ProductView
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     Call un.RemoveUninstaller
 SectionEnd
