@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/changes.h"
 #include "support/child_process.h"
+#include "support/host_checks.h"
 #include "support/registry_tree.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
@@ -37,9 +39,7 @@ DWORD Regsvr32(const Twin& twin, bool unregister = false) {
     return run.finished ? run.exitCode : STILL_ACTIVE;
 }
 
-ProgramRun RunHost(const Twin& twin, const Arguments& arguments, const Variables& variables = {}) {
-    return RunProgram(twin.dll.substr(0, twin.dll.rfind('\\')) + "\\wyx_host.exe", arguments, variables);
-}
+ProgramRun RunHost(const Twin& twin, const Arguments& arguments) { return RunProgram(HostBeside(twin.dll), arguments); }
 
 // ---- The registry
 
@@ -49,15 +49,6 @@ std::string Lines(const std::vector<std::string>& lines) {
         text += line;
     }
     return text;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::string::size_type start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        lines.push_back(text.substr(start, end + 1 - start));
-    }
-    return lines;
 }
 
 std::string Text(REFGUID guid) {
@@ -149,87 +140,11 @@ std::vector<std::string> SoftwareLines() {
     return lines;
 }
 
-// What changed between two pictures of the registry, each sorted: the lines
-// added, each with "+", and those taken away, each with "-".
-std::string Changes(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    std::vector<std::string> added, removed;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
-    std::string text;
-    for (const std::string& line : added) {
-        text += "+" + line;
-    }
-    for (const std::string& line : removed) {
-        text += "-" + line;
-    }
-    return text;
-}
-
 // The lines by which a registry text differs from the one expected; empty
 // when they are the same.
 std::string Difference(const std::string& expected, const std::string& actual) {
     return Changes(LinesOf(expected), LinesOf(actual));
 }
-
-// ---- The shell's part
-
-// The four kinds of item, each with the items its menu must hold.
-struct MenuKind {
-    const char* name;
-    Arguments (*make)(const TempFolder& folder);
-    std::vector<std::string> items;
-};
-
-std::string Library(const TempFolder& folder) {
-    for (const char* category : {"Music\\Rock", "Music\\Jazz"}) {
-        folder.Folder(category);
-    }
-    return folder.File("Music\\Everything\\One.mp3");
-}
-
-const MenuKind kMenuKinds[] = {
-    {"FolderBackground", [](const TempFolder& folder) { return Arguments{"--background", folder.Folder("Project")}; },
-     {"Make Directory!", "Remove Junk!"}},
-    {"Folder", [](const TempFolder& folder) { return Arguments{folder.Folder("Project")}; },
-     {"Make Directory!", "Remove Junk!"}},
-    {"PlainFile", [](const TempFolder& folder) { return Arguments{folder.File("notes.txt")}; }, {"RO!", "RW!"}},
-    {"Song", [](const TempFolder& folder) { return Arguments{Library(folder)}; },
-     {"RO!", "RW!", "De3Dodazi >", "Rock", "Jazz"}},
-};
-
-// Each command run through a host with --invoke and --yes, judged on disk.
-struct Command {
-    const char* item;
-    // Makes what the command works on; gives the host's arguments after
-    // --invoke ITEM --yes.
-    Arguments (*make)(const TempFolder& folder);
-    // Whether the disk shows the command's effect.
-    bool (*done)(const TempFolder& folder);
-};
-
-const Command kCommands[] = {
-    {"RO!", [](const TempFolder& folder) { return Arguments{folder.File("notes.txt")}; },
-     [](const TempFolder& folder) { return (Attributes(folder / "notes.txt") & FILE_ATTRIBUTE_READONLY) != 0; }},
-    {"RW!", [](const TempFolder& folder) { return Arguments{folder.File("fixed.txt", "x", FILE_ATTRIBUTE_READONLY)}; },
-     [](const TempFolder& folder) { return (Attributes(folder / "fixed.txt") & FILE_ATTRIBUTE_READONLY) == 0; }},
-    {"Remove Junk!",
-     [](const TempFolder& folder) {
-         folder.File("Project\\Project.ncb");
-         folder.File("Project\\readme.txt");
-         return Arguments{"--background", folder / "Project"};
-     },
-     [](const TempFolder& folder) {
-         return !Exists(folder / "Project\\Project.ncb") && Exists(folder / "Project\\readme.txt");
-     }},
-    {"De3Dodazi/Rock", [](const TempFolder& folder) { return Arguments{Library(folder)}; },
-     [](const TempFolder& folder) { return Exists(folder / "Music\\Rock\\One.mp3"); }},
-    {"Make Directory!",
-     [](const TempFolder& folder) { return Arguments{"--name", "Reports", "--background", folder.Folder("Work")}; },
-     [](const TempFolder& folder) {
-         const DWORD attributes = Attributes(folder / "Work\\Reports");
-         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-     }},
-};
 
 // .mp3 files are of the type Winamp.File, as a media player would have it;
 // HKCU\Software\WYX, which unregistration leaves, is there from the start.
@@ -281,10 +196,7 @@ protected:
                     EXPECT_NE(std::string::npos, run.err.find("no context-menu handler is registered")) << run;
                     continue;
                 }
-                EXPECT_EQ(0u, run.exitCode) << run;
-                for (const std::string& item : kind.items) {
-                    EXPECT_NE(std::string::npos, run.out.find("  " + item + "  [id ")) << item << "\n" << run;
-                }
+                ExpectMenuItems(run, kind);
                 if (shown.empty()) {
                     shown = run.out;
                 } else {
@@ -296,18 +208,9 @@ protected:
 
     // Every command through the host of twin, each judged on disk.
     void ExpectCommands(const Twin& twin) {
-        for (const Command& command : kCommands) {
-            SCOPED_TRACE(std::string(twin.name) + " host, " + command.item);
-            TempFolder folder;
-            Arguments arguments = {"--invoke", command.item, "--yes"};
-            for (const std::string& argument : command.make(folder)) {
-                arguments.push_back(argument);
-            }
-            // The shell's trash of this run, on the same volume as its items.
-            const ProgramRun run = RunHost(twin, arguments, {{"XDG_DATA_HOME", UnixPath(folder.Folder("share"))}});
-            ASSERT_TRUE(run.finished) << run;
-            EXPECT_EQ(0u, run.exitCode) << run;
-            EXPECT_TRUE(command.done(folder)) << run;
+        for (const HostCommand& command : kHostCommands) {
+            SCOPED_TRACE(twin.name);
+            ExpectCommandDone(HostBeside(twin.dll), command);
         }
     }
 

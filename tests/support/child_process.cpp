@@ -65,6 +65,10 @@ ProgramRun RunProgram(const std::string& program, const Arguments& arguments, co
     for (const std::string& argument : arguments) {
         command += " \"" + argument + "\"";  // no argument here holds a quote or ends in a backslash
     }
+    return RunCommandLine(command, variables);
+}
+
+ProgramRun RunCommandLine(const std::string& command, const Variables& variables, HANDLE token) {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     CreatePipe(&outRead, &outWrite, &inheritable, 0);
@@ -84,9 +88,13 @@ ProgramRun RunProgram(const std::string& program, const Arguments& arguments, co
     std::wstring environment = variables.empty() ? std::wstring() : EnvironmentWith(variables);
     std::wstring commandLine = Wide(command);
     ProgramRun run;
+    void* block = environment.empty() ? nullptr : &environment[0];
     const BOOL started =
-        CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       environment.empty() ? nullptr : &environment[0], nullptr, &startup, &process);
+        token != nullptr
+            ? CreateProcessAsUserW(token, nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                                   CREATE_UNICODE_ENVIRONMENT, block, nullptr, &startup, &process)
+            : CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, block,
+                             nullptr, &startup, &process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     CloseHandle(input);

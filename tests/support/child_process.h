@@ -29,6 +29,10 @@ std::ostream& operator<<(std::ostream& stream, const ProgramRun& run);
 // Explorer starts a program, so that every name (UTF-8 here) reaches it whole.
 ProgramRun RunProgram(const std::string& program, const Arguments& arguments, const Variables& variables = {});
 
+// The same with a command line as it stands (an uninstall command from the
+// registry, say), started with the given access token when there is one.
+ProgramRun RunCommandLine(const std::string& commandLine, const Variables& variables = {}, HANDLE token = nullptr);
+
 // The Unix path under which Wine keeps a Windows path.
 std::string UnixPath(const std::string& path);
 

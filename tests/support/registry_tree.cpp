@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "handlers/wide_text.h"
+
 namespace {
 
 struct SplitPath {
@@ -110,21 +112,24 @@ void ReadInto(HKEY key, const std::string& relative, REGSAM view, std::vector<Re
               [](const RegistryValue& a, const RegistryValue& b) { return a.name < b.name; });
     nodes->push_back(node);
 
-    std::vector<std::string> subkeys;
+    // Subkeys by their wide names, which the ANSI code page may not hold
+    // (the system's own keys have such names); shown as UTF-8.
+    std::vector<std::wstring> subkeys;
     for (DWORD index = 0;; ++index) {
-        char subkey[256];
-        DWORD size = sizeof subkey;
-        if (RegEnumKeyExA(key, index, subkey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        wchar_t subkey[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(key, index, subkey, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             break;
         }
         subkeys.emplace_back(subkey, size);
     }
-    for (const std::string& subkey : subkeys) {
+    for (const std::wstring& subkey : subkeys) {
         Key child;
-        if (RegOpenKeyExA(key, subkey.c_str(), 0, KEY_READ | view, child.Put()) != ERROR_SUCCESS) {
-            throw std::runtime_error("cannot open " + subkey + " below " + relative);
+        const std::string name = Utf8(subkey);
+        if (RegOpenKeyExW(key, subkey.c_str(), 0, KEY_READ | view, child.Put()) != ERROR_SUCCESS) {
+            throw std::runtime_error("cannot open " + name + " below " + relative);
         }
-        ReadInto(child.Get(), relative.empty() ? subkey : relative + "\\" + subkey, view, nodes);
+        ReadInto(child.Get(), relative.empty() ? name : relative + "\\" + name, view, nodes);
     }
 }
 

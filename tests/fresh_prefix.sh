@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program in a Wine prefix made fresh for the run and removed
+# after it, with a Wine server of its own:
+#     fresh_prefix.sh PREFIX ARCH PROGRAM [ARGUMENTS]
+# ARCH is win32 or win64.  The program sees the prefix as tools/make-prefix.sh
+# makes it, before anything else ran in it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=$1
+arch=$2
+shift 2
+rm -rf "$prefix"
+"$root/tools/make-prefix.sh" "$prefix" "$arch" >/dev/null
+export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=${WINEDEBUG:--all}
+end() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+}
+trap end EXIT
+wineserver -p
+wine wineboot </dev/null >/dev/null 2>&1
+wine "$@"

@@ -1,0 +1,582 @@
+// The setup, run as an administrator or a deployment tool runs it, in a Wine
+// prefix made fresh for this program (tests/fresh_prefix.sh) and of the
+// program's own bitness: what it installs where, what it registers in each
+// registry view, its Add/Remove Programs entry, the uninstall back to the
+// fresh prefix, an install over an installed copy, DLLs held by a running
+// program, and a run without administrator rights.  Every test starts and
+// ends with nothing installed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "handlers/wide_text.h"
+#include "support/changes.h"
+#include "support/child_process.h"
+#include "support/host_checks.h"
+#include "support/registry_tree.h"
+#include "support/temp_folder.h"
+#include "support/wyx_dll.h"
+#include "wyxExtensions.h"
+
+namespace {
+
+// The test program has the bitness of its prefix: of the Windows it plays.
+const bool kWindows64 = sizeof(void*) == 8;
+
+const DWORD kRestartNeeded = 3010;
+const DWORD kNewerInstalled = 1638;
+const DWORD kNotAdministrator = 740;
+
+// "a.b.c.d" from the version block of a file.
+std::string FileVersion(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(wide.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    if (block.empty() || !GetFileVersionInfoW(wide.c_str(), 0, static_cast<DWORD>(block.size()), block.data()) ||
+        !VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size)) {
+        return "";
+    }
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
+           "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+}
+
+// The numbers of "a.b.c.d", to compare versions by.
+std::vector<int> VersionNumbers(const std::string& version) {
+    std::vector<int> numbers;
+    for (std::string::size_type start = 0, dot; start <= version.size(); start = dot + 1) {
+        dot = version.find('.', start);
+        dot = dot == std::string::npos ? version.size() : dot;
+        numbers.push_back(std::atoi(version.substr(start, dot - start).c_str()));
+    }
+    return numbers;
+}
+
+// The DLLs as built: this tree's own and, on 64-bit Windows, the 32-bit twin.
+const std::string kBuilt64 = kWindows64 ? wyx::DllPath() : "";
+const std::string kBuilt32 = kWindows64 ? wyx::WindowsPath(WYX_OTHER_DLL_UNIX_PATH) : wyx::DllPath();
+const std::string kVersion = FileVersion(wyx::DllPath());
+// The setup as tools/package.sh names it, and one that claims an older version.
+const std::string kSetup = wyx::WindowsPath(WYX_INSTALLER_UNIX_DIR) + "\\wyxExtensions-" + kVersion + "-setup.exe";
+const std::string kOlderSetup = wyx::WindowsPath(WYX_OLDER_SETUP_UNIX_PATH);
+const std::string kOlderVersion = WYX_OLDER_VERSION;
+
+const std::string kDll = "wyxExtensions.DLL";
+const std::string kUninstaller = "uninstall.exe";
+const std::string kMachine = kWindows64 ? "HKLM64" : "HKLM";
+const std::string kUser = kWindows64 ? "HKCU64" : "HKCU";
+const std::string kUninstallKeys = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const std::string kEntry = kMachine + kUninstallKeys + "\\wyxExtensions";
+// Left by design, as unregistration leaves them: the user's "Software\WYX"
+// (it removes "WYX Extensions" below it), and the shell's keys of the types
+// whose menus the handlers join, with their ShellEx and ContextMenuHandlers
+// keys, which the registry scripts mark as never to be removed.
+const std::string kLeftByDesign = kUser + "\\Software\\WYX";
+std::set<std::string> LeftByDesign() {
+    std::set<std::string> keys = {KeyLine(kLeftByDesign)};
+    for (const char* type : {"Winamp.File", "Folder", "Directory", "Directory\\Background", "*"}) {
+        const std::string key = kMachine + "\\Software\\Classes\\" + type;
+        for (const char* below : {"", "\\ShellEx", "\\ShellEx\\ContextMenuHandlers"}) {
+            keys.insert(KeyLine(key + below));
+        }
+    }
+    return keys;
+}
+
+std::string ShellFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return Utf8(path);
+}
+
+// The Program Files folder of the Windows' own bitness, and the 32-bit one.
+const std::string kProgramFiles = ShellFolder(CSIDL_PROGRAM_FILES);
+const std::string kProgramFiles32 = kWindows64 ? ShellFolder(CSIDL_PROGRAM_FILESX86) : kProgramFiles;
+const std::string kDefaultFolder = kProgramFiles + "\\wyxExtensions";
+
+// One DLL in place: its folder, the build it comes from, the classes root
+// of its registry view.
+struct InstalledDll {
+    std::string folder;
+    std::string built;
+    std::string classes;
+};
+
+// Where the setup puts the DLLs for an install folder: the 64-bit DLL there
+// and the 32-bit one in the same folder under the 32-bit Program Files
+// folder, or in its subfolder x86 when it lies elsewhere; on 32-bit Windows
+// the 32-bit DLL alone.  The DLL of the program's own bitness first.
+std::vector<InstalledDll> Layout(const std::string& folder) {
+    if (!kWindows64) {
+        return {{folder, kBuilt32, "HKCR"}};
+    }
+    const std::string prefix = kProgramFiles + "\\";
+    const std::string folder32 = lstrcmpiA(folder.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0
+                                     ? kProgramFiles32 + "\\" + folder.substr(prefix.size())
+                                     : folder + "\\x86";
+    return {{folder, kBuilt64, "HKCR64"}, {folder32, kBuilt32, "HKCR32"}};
+}
+
+// ---- The machine as a picture: the registry and the file tree
+
+// Both registry trees whole, HKLM (in the 64-bit view, which holds the
+// 32-bit one below its Wow6432Node keys) and the current user's, as sorted
+// lines.
+std::vector<std::string> Registry() {
+    std::vector<std::string> lines;
+    for (const std::string& root : {kMachine, kUser}) {
+        for (const std::string& line : LinesOf(KeyTreeText(root))) {
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void AddTree(const std::wstring& folder, std::set<std::string>* paths) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const std::wstring path = folder + L"\\" + name;
+        const bool directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        paths->insert(Utf8(path) + (directory ? "\\\n" : "\n"));
+        if (directory && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            AddTree(path, paths);
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+// Every file and folder of drive C:, one line each (a folder's ends in "\").
+std::set<std::string> FileTree() {
+    std::set<std::string> paths;
+    AddTree(L"C:", &paths);
+    return paths;
+}
+
+std::vector<std::string> Sorted(const std::set<std::string>& lines) { return {lines.begin(), lines.end()}; }
+
+struct Picture {
+    std::vector<std::string> registry;
+    std::set<std::string> files;
+};
+
+Picture Take() { return {Registry(), FileTree()}; }
+
+// The prefix as it was made, before this program installed anything.
+const Picture& Fresh() {
+    static const Picture fresh = Take();
+    return fresh;
+}
+
+// The fresh file tree with the files of an install into folder.
+std::set<std::string> FilesInstalledIn(const std::string& folder) {
+    std::set<std::string> files = Fresh().files;
+    auto addFolder = [&files](const std::string& path) {
+        for (std::string::size_type slash = path.find('\\', 3); slash != std::string::npos;
+             slash = path.find('\\', slash + 1)) {
+            files.insert(path.substr(0, slash) + "\\\n");
+        }
+        files.insert(path + "\\\n");
+    };
+    for (const InstalledDll& dll : Layout(folder)) {
+        addFolder(dll.folder);
+        files.insert(dll.folder + "\\" + kDll + "\n");
+    }
+    files.insert(folder + "\\" + kUninstaller + "\n");
+    return files;
+}
+
+// What the machine holds beyond the fresh prefix, apart from the keys that
+// unregistration leaves by design (empty); empty when it is as fresh.
+std::string LeftBehind() {
+    const std::set<std::string> leftByDesign = LeftByDesign();
+    std::vector<std::string> registry;
+    for (const std::string& line : Registry()) {
+        if (leftByDesign.count(line) == 0 ||
+            std::binary_search(Fresh().registry.begin(), Fresh().registry.end(), line)) {
+            registry.push_back(line);
+        }
+    }
+    return Changes(Fresh().registry, registry) + Changes(Sorted(Fresh().files), Sorted(FileTree()));
+}
+
+// ---- Running things
+
+DWORD Run(const std::string& commandLine, HANDLE token = nullptr) {
+    const ProgramRun run = RunCommandLine(commandLine, {}, token);
+    EXPECT_TRUE(run.finished) << commandLine << "\n" << run;
+    return run.exitCode;
+}
+
+// The setup with its options, as an administrator's command prompt runs it.
+DWORD RunSetup(const std::string& setup, const std::string& options = "/S", HANDLE token = nullptr) {
+    return Run("\"" + setup + "\" " + options, token);
+}
+
+std::string Text(const RegistryValue& value) { return value.data.substr(0, value.data.find('\0')); }
+
+// The named values of a key.
+std::vector<RegistryValue> Values(const std::string& key) {
+    const std::vector<RegistryNode> nodes = ReadKeyTree(key);
+    return nodes.empty() ? std::vector<RegistryValue>() : nodes[0].values;
+}
+
+const RegistryValue* Find(const std::vector<RegistryValue>& values, const std::string& name) {
+    for (const RegistryValue& value : values) {
+        if (lstrcmpiA(value.name.c_str(), name.c_str()) == 0) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+std::string ValueText(const std::string& key, const std::string& name) {
+    const std::vector<RegistryValue> values = Values(key);
+    const RegistryValue* value = Find(values, name);
+    return value == nullptr ? "" : Text(*value);
+}
+
+bool WaitUntilGone(const std::string& path) {
+    for (int tries = 0; tries < 100 && Exists(path); ++tries) {
+        Sleep(100);
+    }
+    return !Exists(path);
+}
+
+// The uninstall as a deployment tool runs it: the entry's quiet command.
+// The uninstaller's file goes just after it ends, unless at a restart.
+DWORD Uninstall(HANDLE token = nullptr) {
+    const std::string command = ValueText(kEntry, "QuietUninstallString");
+    const std::string folder = ValueText(kEntry, "InstallLocation");
+    EXPECT_NE("", command);
+    const DWORD exitCode = Run(command, token);
+    if (exitCode == 0) {
+        EXPECT_TRUE(WaitUntilGone(folder)) << folder;
+    }
+    return exitCode;
+}
+
+// What a restart of Windows does to the prefix: the file operations put off
+// until then are carried out.
+void Restart() {
+    const ProgramRun run = RunProgram("C:\\windows\\system32\\wineboot.exe", {"-r"});
+    ASSERT_TRUE(run.finished) << run;
+}
+
+const char kPendingOperations[] = "\\System\\CurrentControlSet\\Control\\Session Manager";
+
+// ---- What the setup put in place
+
+std::string GuidText(REFGUID guid) {
+    wchar_t wide[40] = {};
+    StringFromGUID2(guid, wide, 40);
+    return Utf8(wide);
+}
+
+const CLSID* const kClasses[] = {&CLSID_DE3Dodazi, &CLSID_MakeDir, &CLSID_ToggleReadonly, &CLSID_RemoveJunk};
+
+std::string LongPath(const std::string& path) {
+    wchar_t buffer[MAX_PATH] = {};
+    return GetLongPathNameW(Wide(path).c_str(), buffer, MAX_PATH) != 0 ? Utf8(buffer) : path;
+}
+
+// The bytes of a file; empty when it cannot be read.
+std::string Contents(const std::string& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char buffer[65536];
+        DWORD read = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+            bytes.append(buffer, read);
+        }
+        CloseHandle(file);
+    }
+    return bytes;
+}
+
+// Each DLL of the install in folder is there, as built, and serves the
+// four classes in its registry view.
+void ExpectInstalledIn(const std::string& folder) {
+    for (const InstalledDll& dll : Layout(folder)) {
+        SCOPED_TRACE(dll.folder);
+        const std::string path = dll.folder + "\\" + kDll;
+        const std::string installed = Contents(path);
+        EXPECT_FALSE(installed.empty()) << path;
+        EXPECT_TRUE(installed == Contents(dll.built)) << path << " is not " << dll.built;
+        for (const CLSID* clsid : kClasses) {
+            const std::string server =
+                ValueText(dll.classes + "\\CLSID\\" + GuidText(*clsid) + "\\InprocServer32", "");
+            EXPECT_EQ(0, lstrcmpiA(LongPath(server).c_str(), path.c_str())) << server << " serves " << GuidText(*clsid);
+        }
+    }
+}
+
+// The entries of Add/Remove Programs (in both views) named wyxExtensions.
+int Entries() {
+    int entries = 0;
+    for (const std::string& view : kWindows64 ? std::vector<std::string>{"HKLM64", "HKLM32"}
+                                              : std::vector<std::string>{"HKLM"}) {
+        for (const RegistryNode& node : ReadKeyTree(view + kUninstallKeys)) {
+            const RegistryValue* name = Find(node.values, "DisplayName");
+            entries += name != nullptr && Text(*name).find("wyxExtensions") != std::string::npos;
+        }
+    }
+    return entries;
+}
+
+// The Add/Remove Programs entry of an install into folder of version.
+void ExpectEntry(const std::string& folder, const std::string& version) {
+    const std::vector<RegistryValue> values = Values(kEntry);
+    ASSERT_FALSE(values.empty()) << kEntry;
+    EXPECT_EQ(1, Entries());
+    auto text = [&values](const char* name) {
+        const RegistryValue* value = Find(values, name);
+        EXPECT_TRUE(value != nullptr && value->type == REG_SZ) << name;
+        return value != nullptr ? Text(*value) : "";
+    };
+    auto number = [&values](const char* name) {
+        const RegistryValue* value = Find(values, name);
+        EXPECT_TRUE(value != nullptr && value->type == REG_DWORD && value->data.size() == 4) << name;
+        return value != nullptr && value->data.size() == 4 ? *reinterpret_cast<const DWORD*>(value->data.data())
+                                                            : 0xFFFFFFFFu;
+    };
+    EXPECT_EQ("wyxExtensions", text("DisplayName"));
+    EXPECT_EQ(version, text("DisplayVersion"));
+    EXPECT_EQ("WYX", text("Publisher"));
+    EXPECT_EQ(folder, text("InstallLocation"));
+    // The DLL's own icon.
+    const std::string icon = text("DisplayIcon");
+    EXPECT_EQ(folder + "\\" + kDll + ",0", icon);
+    HICON large = nullptr;
+    EXPECT_EQ(1u, ExtractIconExW(Wide(icon.substr(0, icon.rfind(','))).c_str(), 0, &large, nullptr, 1)) << icon;
+    if (large != nullptr) {
+        DestroyIcon(large);
+    }
+    // Both commands start the uninstaller beside the DLL; the quiet one is
+    // the same, silent.
+    const std::string uninstaller = "\"" + folder + "\\" + kUninstaller + "\"";
+    const std::string command = text("UninstallString");
+    const std::string quiet = text("QuietUninstallString");
+    EXPECT_EQ(0u, command.find(uninstaller)) << command;
+    EXPECT_EQ(uninstaller + " /S" + command.substr(uninstaller.size()), quiet);
+    // The size of the files in kilobytes.
+    std::vector<std::string> files = {folder + "\\" + kUninstaller};
+    for (const InstalledDll& dll : Layout(folder)) {
+        files.push_back(dll.folder + "\\" + kDll);
+    }
+    double bytes = 0;
+    for (const std::string& file : files) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        EXPECT_TRUE(GetFileAttributesExW(Wide(file).c_str(), GetFileExInfoStandard, &data)) << file;
+        bytes += data.nFileSizeLow;
+    }
+    EXPECT_NEAR(bytes / 1024, number("EstimatedSize"), 3);
+    EXPECT_EQ(1u, number("NoModify"));
+    EXPECT_EQ(1u, number("NoRepair"));
+}
+
+// The menus of every kind of item through the host of each DLL of an
+// install, each host running one command as well.
+void ExpectMenusAndACommand(const std::string& folder) {
+    RemovedKey mp3("HKCR\\.mp3");
+    WriteText("HKCR\\.mp3", "", "Winamp.File");
+    const char* commands[] = {"Remove Junk!", "De3Dodazi/Rock"};
+    int index = 0;
+    for (const InstalledDll& dll : Layout(folder)) {
+        const std::string host = HostBeside(dll.built);
+        SCOPED_TRACE(host);
+        for (const MenuKind& kind : kMenuKinds) {
+            SCOPED_TRACE(kind.name);
+            TempFolder items;
+            ExpectMenuItems(RunProgram(host, kind.make(items)), kind);
+        }
+        for (const HostCommand& command : kHostCommands) {
+            if (command.item == std::string(commands[index])) {
+                ExpectCommandDone(host, command);
+            }
+        }
+        ++index;
+    }
+    DeleteKeyTree("HKCR\\.mp3");  // mp3 then puts back what was there
+}
+
+// A file's identity: its volume and its index there.
+std::string FileId(const std::string& path) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool read = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return read ? std::to_string(information.dwVolumeSerialNumber) + ":" +
+                      std::to_string(information.nFileIndexHigh) + ":" + std::to_string(information.nFileIndexLow)
+                : "";
+}
+
+// This process's token without the rights of the Administrators group.
+class UserToken {
+public:
+    UserToken() {
+        HANDLE own = nullptr;
+        SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+        PSID administrators = nullptr;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own) &&
+            AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0,
+                                     0, 0, 0, &administrators)) {
+            SID_AND_ATTRIBUTES disabled = {administrators, 0};
+            CreateRestrictedToken(own, 0, 1, &disabled, 0, nullptr, 0, nullptr, &token_);
+        }
+        if (administrators != nullptr) {
+            FreeSid(administrators);
+        }
+        if (own != nullptr) {
+            CloseHandle(own);
+        }
+    }
+    ~UserToken() {
+        if (token_ != nullptr) {
+            CloseHandle(token_);
+        }
+    }
+    UserToken(const UserToken&) = delete;
+    UserToken& operator=(const UserToken&) = delete;
+    HANDLE Get() const { return token_; }
+
+private:
+    HANDLE token_ = nullptr;
+};
+
+class Setup : public testing::Test {
+protected:
+    void SetUp() override {
+        Fresh();
+        ASSERT_NE("", kVersion);
+        ASSERT_TRUE(Exists(kSetup)) << kSetup;
+        ASSERT_FALSE(KeyExists(kEntry)) << "installed before the test";
+    }
+    void TearDown() override {
+        if (KeyExists(kEntry)) {
+            Uninstall();
+        }
+    }
+};
+
+TEST_F(Setup, SilentInstallPutsEachDllInItsFolderRegisteredInItsViewAndSilentUninstallLeavesThePrefixAsFresh) {
+    ASSERT_EQ(0u, RunSetup(kSetup));
+    EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
+    ExpectInstalledIn(kDefaultFolder);
+    ExpectEntry(kDefaultFolder, kVersion);
+    if (kWindows64) {
+        EXPECT_FALSE(KeyExists("HKLM32" + kUninstallKeys + "\\wyxExtensions")) << "one entry, in the 64-bit view";
+    }
+    ExpectMenusAndACommand(kDefaultFolder);
+
+    EXPECT_EQ(0u, Uninstall());
+    EXPECT_EQ("", LeftBehind());
+    EXPECT_EQ("", KeyTreeText(kLeftByDesign + "\\WYX Extensions"));
+}
+
+TEST_F(Setup, InstallingAgainOrANewerVersionKeepsOneEntryAndOneRegisteredCopyPerBitness) {
+    ASSERT_LT(VersionNumbers(kOlderVersion), VersionNumbers(kVersion));
+    const std::string elsewhere = "C:\\Wyx Tools\\Extensions";
+    struct Step {
+        const char* what;
+        std::string setup, options, folder, version;
+    };
+    const Step steps[] = {
+        {"the older version", kOlderSetup, "/S", kDefaultFolder, kOlderVersion},
+        {"the newer version over it", kSetup, "/S", kDefaultFolder, kVersion},
+        {"the same version again", kSetup, "/S", kDefaultFolder, kVersion},
+        {"the same version into another folder", kSetup, "/S /D=" + elsewhere, elsewhere, kVersion},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(0u, RunSetup(step.setup, step.options));
+        EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(step.folder)), Sorted(FileTree())));
+        ExpectInstalledIn(step.folder);
+        ExpectEntry(step.folder, step.version);
+    }
+
+    SCOPED_TRACE("the older version over the newer one");
+    const Picture before = Take();
+    EXPECT_EQ(kNewerInstalled, RunSetup(kOlderSetup));
+    EXPECT_EQ("", Changes(before.registry, Registry()));
+    EXPECT_EQ("", Changes(Sorted(before.files), Sorted(FileTree())));
+
+    EXPECT_EQ(0u, Uninstall());
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart) {
+    ASSERT_EQ(0u, RunSetup(kOlderSetup));
+    // This process plays Explorer: it holds the DLL of its bitness.
+    const std::string held = kDefaultFolder + "\\" + kDll;
+    const std::string old = FileId(held);
+    HMODULE module = LoadLibraryW(Wide(held).c_str());
+    ASSERT_NE(nullptr, module);
+    {
+        SCOPED_TRACE("an upgrade");
+        EXPECT_EQ(kRestartNeeded, RunSetup(kSetup));
+        EXPECT_NE(old, FileId(held)) << "a new file in its place";
+        ExpectInstalledIn(kDefaultFolder);
+        ExpectEntry(kDefaultFolder, kVersion);
+        const std::string aside = Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree()));
+        EXPECT_EQ(0u, aside.find("+" + kDefaultFolder + "\\")) << aside;
+        EXPECT_EQ(1, std::count(aside.begin(), aside.end(), '\n')) << aside;
+        FreeLibrary(module);
+        Restart();
+        EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
+        EXPECT_EQ("", ValueText(kMachine + kPendingOperations, "PendingFileRenameOperations"));
+    }
+    {
+        SCOPED_TRACE("an uninstall");
+        module = LoadLibraryW(Wide(held).c_str());
+        ASSERT_NE(nullptr, module);
+        EXPECT_EQ(kRestartNeeded, Uninstall());
+        EXPECT_FALSE(Exists(held));
+        for (const InstalledDll& dll : Layout(kDefaultFolder)) {
+            for (const CLSID* clsid : kClasses) {
+                EXPECT_FALSE(KeyExists(dll.classes + "\\CLSID\\" + GuidText(*clsid)));
+            }
+        }
+        EXPECT_FALSE(KeyExists(kEntry));
+        FreeLibrary(module);
+        Restart();
+        EXPECT_EQ("", LeftBehind());
+    }
+}
+
+TEST_F(Setup, WithoutAdministratorRightsNeitherTheSetupNorTheUninstallerRuns) {
+    const UserToken user;
+    ASSERT_NE(nullptr, user.Get());
+    EXPECT_EQ(kNotAdministrator, RunSetup(kSetup, "/S", user.Get()));
+    EXPECT_EQ("", LeftBehind());
+
+    ASSERT_EQ(0u, RunSetup(kSetup));
+    EXPECT_EQ(kNotAdministrator, Uninstall(user.Get()));
+    ExpectInstalledIn(kDefaultFolder);
+    ExpectEntry(kDefaultFolder, kVersion);
+}
+
+}  // namespace
