@@ -61,6 +61,9 @@ SetCompressor /SOLID lzma
 !define EXIT_NOT_ADMINISTRATOR 740
 
 Name "${PRODUCT}"
+Caption "${PRODUCT} ${SETUP_VERSION} Setup"
+UninstallCaption "${PRODUCT} ${SETUP_VERSION} Uninstall"
+BrandingText "${PRODUCT} ${SETUP_VERSION}"
 OutFile "${OUTDIR}\${PRODUCT}-${SETUP_VERSION}-setup.exe"
 ; No InstallDir: $INSTDIR is empty in .onInit unless /D= named the folder.
 ShowInstDetails show

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The main job: builds wyxExtensions.DLL and the shell host for both
-# bitnesses, registers both DLLs side by side, each with the regsvr32 of its
-# bitness, in a 64-bit Wine prefix kept for the demo (build/demo-prefix),
-# makes sample folders there and lets the 64-bit host (playing 64-bit
-# Explorer) show every menu and run each command, printing what changed on
-# disk after each step; the 32-bit host (a 32-bit program's file dialog)
-# shows one menu too.
+# bitnesses and the setup that carries both DLLs, installs through the setup
+# (silently, as an administrator deploys it) in a 64-bit Wine prefix kept
+# for the demo (build/demo-prefix), which puts each DLL in its Program Files
+# folder and registers it with the regsvr32 of its bitness; makes sample
+# folders there and lets the 64-bit host (playing 64-bit Explorer) show
+# every menu and run each command, printing what changed on disk after each
+# step; the 32-bit host (a 32-bit program's file dialog) shows one menu too.
+# At the end it uninstalls through the entry's uninstall command.
 #
-#     tools/demo.sh                  unattended: confirmations answered with Yes,
-#                                    the new directory's name typed in
-#     tools/demo.sh --interactive    the dialogs wait for you (needs a display)
+#     tools/demo.sh                  unattended: the setup silent, confirmations
+#                                    answered with Yes, the new directory's name typed in
+#     tools/demo.sh --interactive    the setup's pages and the dialogs wait for you
+#                                    (needs a display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WYX_BUILD_DIR:-$root/build}
@@ -29,12 +32,8 @@ wine_session "$build/demo-prefix" win64
 samples=$WINEPREFIX/drive_c/wyx-demo
 rm -rf "$samples" "$XDG_DATA_HOME/Trash"
 mkdir -p "$samples"
-# Where a setup puts them on 64-bit Windows.
-for dir in "Program Files" "Program Files (x86)"; do
-    mkdir -p "$WINEPREFIX/drive_c/$dir/wyxExtensions"
-done
-cp "$build/dll64/wyxExtensions.DLL" "$WINEPREFIX/drive_c/Program Files/wyxExtensions/"
-cp "$build/dll/wyxExtensions.DLL" "$WINEPREFIX/drive_c/Program Files (x86)/wyxExtensions/"
+setup=$(ls "$build"/installer/wyxExtensions-*-setup.exe)
+entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\wyxExtensions'
 
 step() { printf '\n== %s\n' "$*"; }
 host() {
@@ -46,11 +45,24 @@ host() {
 }
 tree() { (cd "$1" && find . -mindepth 1 | sort | sed 's|^\./|    |'); }
 
-step "Registering both DLLs, each with the regsvr32 of its bitness"
-echo '  C:\Windows\System32\regsvr32.exe "C:\Program Files\wyxExtensions\wyxExtensions.DLL"'
-wine 'C:\windows\system32\regsvr32.exe' /s 'C:\Program Files\wyxExtensions\wyxExtensions.DLL'
-echo '  C:\Windows\SysWOW64\regsvr32.exe "C:\Program Files (x86)\wyxExtensions\wyxExtensions.DLL"'
-wine 'C:\windows\syswow64\regsvr32.exe' /s 'C:\Program Files (x86)\wyxExtensions\wyxExtensions.DLL'
+step "Installing with the setup: $(basename "$setup")"
+# A command file runs what an administrator types, and reads the exit code
+# inside Windows (the Unix side would see it modulo 256).
+run_cmd() {
+    printf '%s\r\n@echo   exit code %%ERRORLEVEL%%\r\n' "$1" > "$samples/run.cmd"
+    echo "  $1"
+    wine cmd /c 'C:\wyx-demo\run.cmd' 2>/dev/null | tr -d '\r' | grep '^  exit code'
+}
+if $interactive; then
+    run_cmd "\"$(winepath -w "$setup")\""
+else
+    run_cmd "\"$(winepath -w "$setup")\" /S"
+fi
+echo "  the Add/Remove Programs entry:"
+wine reg query "$entry" /reg:64 2>/dev/null | tr -d '\r' | grep REG_ | sed 's/^ */    /'
+for dir in "Program Files" "Program Files (x86)"; do
+    echo "  C:\\$dir\\wyxExtensions holds: $(ls "$WINEPREFIX/drive_c/$dir/wyxExtensions" | tr '\n' ' ')"
+done
 echo "  the MakeDir class in each registry view:"
 for view in 64 32; do
     printf '    %s-bit view: ' $view
@@ -112,3 +124,24 @@ if $interactive; then
     step "Your turn: the menu of the project folder's background pops up"
     host --background --popup 'C:\wyx-demo\Project'
 fi
+
+if $interactive; then
+    step "Uninstalling, as Apps and Features does, with the entry's uninstall command"
+    command=$(wine reg query "$entry" /v UninstallString /reg:64 2>/dev/null | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
+else
+    step "Uninstalling silently, with the entry's quiet uninstall command"
+    command=$(wine reg query "$entry" /v QuietUninstallString /reg:64 2>/dev/null | tr -d '\r' | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+fi
+run_cmd "$command"
+sleep 1  # the uninstaller's own file goes just after it ends
+for dir in "Program Files" "Program Files (x86)"; do
+    if [ -e "$WINEPREFIX/drive_c/$dir/wyxExtensions" ]; then
+        echo "  C:\\$dir\\wyxExtensions is still there"
+    else
+        echo "  C:\\$dir\\wyxExtensions is gone"
+    fi
+done
+printf '  the MakeDir class in the 64-bit view: '
+wine reg query 'HKCR\CLSID\{61F2B4EB-4FA0-41ce-8FA0-9D9AD6E1A152}' /reg:64 >/dev/null 2>&1 && echo "still registered" || echo "gone"
+printf '  the Add/Remove Programs entry: '
+wine reg query "$entry" /reg:64 >/dev/null 2>&1 && echo "still there" || echo "gone"

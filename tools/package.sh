@@ -28,6 +28,7 @@ for dll in "$build/dll/wyxExtensions.DLL" "$build/dll64/wyxExtensions.DLL"; do
 done
 [ -z "${WYX_SIGN_COMMAND:-}" ] || defines+=("-DSIGN_COMMAND=$WYX_SIGN_COMMAND")
 mkdir -p "$output"
+rm -f "$output"/wyxExtensions-*-setup.exe  # one setup here, of the version built
 makensis -V2 -NOCD \
     "-DDLL32=$build/dll/wyxExtensions.DLL" "-DDLL64=$build/dll64/wyxExtensions.DLL" "-DOUTDIR=$output" \
     "${defines[@]}" "$root/installer/wyxExtensions.nsi"
