@@ -113,7 +113,7 @@ Function ${un}RequireAdministrator
     UserInfo::GetAccountType
     Pop $0
     ${If} $0 != "Admin"
-        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for every user of this computer: run the setup as an administrator." /SD IDOK
+        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is installed for every user of this computer: only an administrator can install or remove it." /SD IDOK
         SetErrorLevel ${EXIT_NOT_ADMINISTRATOR}
         Quit
     ${EndIf}

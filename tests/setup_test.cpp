@@ -20,11 +20,11 @@
 #include "handlers/wide_text.h"
 #include "support/changes.h"
 #include "support/child_process.h"
+#include "support/handler_classes.h"
 #include "support/host_checks.h"
 #include "support/registry_tree.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
-#include "wyxExtensions.h"
 
 namespace {
 
@@ -294,8 +294,6 @@ std::string GuidText(REFGUID guid) {
     return Utf8(wide);
 }
 
-const CLSID* const kClasses[] = {&CLSID_DE3Dodazi, &CLSID_MakeDir, &CLSID_ToggleReadonly, &CLSID_RemoveJunk};
-
 std::string LongPath(const std::string& path) {
     wchar_t buffer[MAX_PATH] = {};
     return GetLongPathNameW(Wide(path).c_str(), buffer, MAX_PATH) != 0 ? Utf8(buffer) : path;
@@ -326,10 +324,10 @@ void ExpectInstalledIn(const std::string& folder) {
         const std::string installed = Contents(path);
         EXPECT_FALSE(installed.empty()) << path;
         EXPECT_TRUE(installed == Contents(dll.built)) << path << " is not " << dll.built;
-        for (const CLSID* clsid : kClasses) {
+        for (const HandlerClass& handler : kHandlerClasses) {
             const std::string server =
-                ValueText(dll.classes + "\\CLSID\\" + GuidText(*clsid) + "\\InprocServer32", "");
-            EXPECT_EQ(0, lstrcmpiA(LongPath(server).c_str(), path.c_str())) << server << " serves " << GuidText(*clsid);
+                ValueText(dll.classes + "\\CLSID\\" + GuidText(*handler.clsid) + "\\InprocServer32", "");
+            EXPECT_EQ(0, lstrcmpiA(LongPath(server).c_str(), path.c_str())) << server << " serves " << handler.name;
         }
     }
 }
@@ -564,8 +562,8 @@ TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart)
         EXPECT_EQ(kRestartNeeded, Uninstall());
         EXPECT_FALSE(Exists(held));
         for (const InstalledDll& dll : Layout(kDefaultFolder)) {
-            for (const CLSID* clsid : kClasses) {
-                EXPECT_FALSE(KeyExists(dll.classes + "\\CLSID\\" + GuidText(*clsid)));
+            for (const HandlerClass& handler : kHandlerClasses) {
+                EXPECT_FALSE(KeyExists(dll.classes + "\\CLSID\\" + GuidText(*handler.clsid))) << handler.name;
             }
         }
         EXPECT_FALSE(KeyExists(kEntry));
