@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "handlers/com_ptr.h"
 #include "handlers/wide_text.h"
+#include "shell_kit/shell_items.h"
 #include "support/child_process.h"
-#include "support/com_ptr.h"
 #include "support/registry_sandbox.h"
 #include "support/registry_tree.h"
-#include "support/shell_items.h"
 #include "support/temp_folder.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"

@@ -36,10 +36,10 @@ void JunkSweep::SweepDirectory(const std::string& directory) { Sweep(directory, 
 void JunkSweep::Sweep(const std::string& directory, bool throughLink) {
     root_ = directory;
     const std::wstring root = Wide(root_);
-    const std::wstring specification = root + L"\\*.*";
+    const std::wstring searchPattern = root + L"\\*.*";
     // The walk ends where the search no longer fits MAX_PATH, as Windows'
     // own search ends there: the same depth on every file system.
-    if (specification.size() >= MAX_PATH) {
+    if (searchPattern.size() >= MAX_PATH) {
         return;
     }
     if (throughLink) {
@@ -53,7 +53,7 @@ void JunkSweep::Sweep(const std::string& directory, bool throughLink) {
         }
     }
     WIN32_FIND_DATAW entry;
-    FindHandle search(FindFirstFileW(specification.c_str(), &entry));
+    FindHandle search(FindFirstFileW(searchPattern.c_str(), &entry));
     if (!search.valid()) {
         return;  // missing, not a directory, no access or too long: skipped
     }

@@ -298,7 +298,7 @@ void RemoveTree(const std::string& directory) {
 }
 
 // ---------------------------------------------------------------------------
-// The bare walk: the same search specification, "." and ".." skipped, depth
+// The bare walk: the same search pattern, "." and ".." skipped, depth
 // first into every directory but those whose names are in skip (compared as
 // the sweep compares directory names: the whole name, A to Z without case).
 
