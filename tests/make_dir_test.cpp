@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "handlers/wide_text.h"
+#include "resource_ids.h"
 #include "shell_kit/shell_items.h"
+#include "support/dialog_driver.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/help_texts.h"
@@ -128,13 +130,14 @@ protected:
 
 TEST_F(MakeDir, DialogOpensEmptyWithTheFocusInTheName) {
     ASSERT_EQ(S_OK, OnBackground(folder.Path()));
+    FocusRecorder focus;
     Outcome run = ChooseCommand(menu.Get(), "", Ending::CancelButton);
     ASSERT_NO_FATAL_FAILURE(ExpectOneRun(run, nullptr));
     const DialogSeen& dialog = run.dialogs[0];
     EXPECT_EQ(kCaption, dialog.caption);
     ASSERT_NE(nullptr, dialog.name) << "the name control";
     EXPECT_EQ("", dialog.nameAtStart);
-    EXPECT_EQ(dialog.name, dialog.focus) << "the focus is on the first tab stop, the name";
+    EXPECT_EQ(IDC_DIRECTORY_NAME, focus.LastFocusIn(kCaption)) << "the focus is on the first tab stop, the name";
 }
 
 struct DirectoryCase {

@@ -7,27 +7,6 @@ namespace {
 
 const DWORD kPatienceMs = 10000;  // after ending a dialog, before forcing it shut
 
-// The focus window of the dialog's thread while the dialog is the active
-// window.  Other test processes may take the foreground meanwhile, and the
-// dialog then loses its activation; it is brought back to the foreground, as
-// a click on it would, and the dialog manager gives the focus back to the
-// control that had it.
-HWND FocusWhenActive(HWND dialog) {
-    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
-    GUITHREADINFO info = {};
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        info = {};
-        info.cbSize = sizeof info;
-        if (GetGUIThreadInfo(thread, &info) && info.hwndActive == dialog) {
-            break;
-        }
-        SetForegroundWindow(dialog);
-        Settle(dialog, 0);  // quickly: another process may take the activation meanwhile
-        Sleep(20);
-    }
-    return info.hwndActive == dialog ? info.hwndFocus : nullptr;
-}
-
 bool Shown(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM icon) {
@@ -90,14 +69,15 @@ DialogSeen MakeDirDriver::Play(HWND window) {
     seen.owner = GetWindow(window, GW_OWNER);
     seen.caption = WindowText(window);
     GetWindowRect(window, &seen.rect);
-    seen.focus = FocusWhenActive(window);
     seen.name = GetDlgItem(window, IDC_DIRECTORY_NAME);
     if (seen.name != nullptr) {
         seen.nameAtStart = WindowText(seen.name);
         SetWindowTextW(seen.name, Wide(name_).c_str());
         seen.typedLength = GetWindowTextLengthW(seen.name);
     }
-    HWND keys = seen.focus != nullptr ? seen.focus : window;
+    // Keys are typed into the name, as a person typing there would; the
+    // dialog need not be the active window (other processes share the display).
+    HWND keys = seen.name != nullptr ? seen.name : window;
     switch (ending_) {
     case Ending::OkButton:
         PressButton(window, IDOK);

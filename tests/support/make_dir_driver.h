@@ -39,7 +39,6 @@ struct DialogSeen {
     HWND owner = nullptr;
     std::string caption;
     RECT rect = {};
-    HWND focus = nullptr;  // the focus window of its thread, the dialog active
     HWND name = nullptr;   // the name control
     std::string nameAtStart;
     int typedLength = -1;  // the name control's text length after typing, in UTF-16 units
