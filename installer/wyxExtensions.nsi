@@ -15,7 +15,8 @@
 ; restart, and the setup or the uninstaller ends with 3010.
 ;
 ; Exit codes: 0 done; 3010 done, a restart completes it; 1602 cancelled;
-; 1603 failed (nothing installed); 1638 a newer version is installed (a silent
+; 1603 failed (nothing installed; also when /D= names a folder that cannot
+; be used); 1638 a newer version is installed (a silent
 ; setup refuses to replace it); 740 not run as an administrator.
 ;
 ; makensis -DDLL32=... -DDLL64=... -DOUTDIR=... wyxExtensions.nsi (tools/package.sh);
@@ -281,9 +282,35 @@ Function ReadInstalledCopy
     ReadRegStr $OldCreated32 HKLM "${UNINSTALL_KEY}" CreatedFolder32
 FunctionEnd
 
+; The folder that /D= names on the process's command line, in $R0 ("" when
+; none is named).  The setup's own $CMDLINE has /D= cut off, and $INSTDIR is
+; empty in .onInit when the folder named cannot be used (its drive is missing,
+; or a part of its path is a file) or /D= was quoted.  No path holds a
+; slash, the setup's own included.
+Function NamedFolder
+    System::Call 'kernel32::GetCommandLineW() t .r0'
+    ClearErrors
+    ${WordFindS} "$0" "/D=" "E+1}" $R0
+    ${If} ${Errors}
+        StrCpy $R0 ""
+    ${EndIf}
+    ${WordFindS} "$R0" '"' "+1{" $R0
+FunctionEnd
+
 Function .onInit
     Call RequireAdministrator
     Call ReadInstalledCopy
+    ; A folder that cannot be used is never swapped for another one
+    ; silently: the silent setup fails, the interactive one says so and asks.
+    Call NamedFolder
+    ${If} $R0 != ""
+    ${AndIf} $INSTDIR == ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION "The folder $R0 cannot be used: its drive is missing, or a part of its path is a file.$\r$\n$\r$\n/D= names the folder last on the command line, without quotes.  Choose another folder." /SD IDOK
+        ${If} ${Silent}
+            SetErrorLevel ${EXIT_FAILED}
+            Quit
+        ${EndIf}
+    ${EndIf}
     ; /D= names the folder; without it an installed copy stays where it is.
     ${If} $INSTDIR == ""
         ${If} $OldFolder != ""

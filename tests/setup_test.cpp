@@ -32,6 +32,7 @@ namespace {
 const bool kWindows64 = sizeof(void*) == 8;
 
 const DWORD kRestartNeeded = 3010;
+const DWORD kFailed = 1603;
 const DWORD kNewerInstalled = 1638;
 const DWORD kNotAdministrator = 740;
 
@@ -571,6 +572,26 @@ TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart)
         Restart();
         EXPECT_EQ("", LeftBehind());
     }
+}
+
+TEST_F(Setup, ASilentSetupToAFolderThatCannotBeUsedFailsInsteadOfInstallingElsewhere) {
+    const std::string notAFolder = "C:\\wyx-a-file";
+    HANDLE file = CreateFileW(Wide(notAFolder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    const std::string options[] = {
+        "/S /D=Q:\\wyxExtensions",            // a drive that is missing
+        "/S /D=" + notAFolder + "\\wyxExtensions",  // a file in its path
+        "/S \"/D=C:\\Wyx Tools\\Extensions\"",   // quoted: not what /D= takes
+    };
+    for (const std::string& option : options) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(kFailed, RunSetup(kSetup, option));
+        EXPECT_FALSE(KeyExists(kEntry));
+        EXPECT_FALSE(Exists(kDefaultFolder)) << "installed elsewhere";
+    }
+    DeleteFileW(Wide(notAFolder).c_str());
+    EXPECT_EQ("", LeftBehind());
 }
 
 TEST_F(Setup, WithoutAdministratorRightsNeitherTheSetupNorTheUninstallerRuns) {
