@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "handlers/wide_text.h"
+#include "shell_kit/dialog_watch.h"
 #include "support/changes.h"
 #include "support/child_process.h"
 #include "support/handler_classes.h"
@@ -32,6 +34,7 @@ namespace {
 const bool kWindows64 = sizeof(void*) == 8;
 
 const DWORD kRestartNeeded = 3010;
+const DWORD kCancelled = 1602;
 const DWORD kFailed = 1603;
 const DWORD kNewerInstalled = 1638;
 const DWORD kNotAdministrator = 740;
@@ -437,6 +440,79 @@ std::string FileId(const std::string& path) {
                 : "";
 }
 
+// ---- The setup's pages, as a person goes through them
+
+const std::string kSetupCaption = "wyxExtensions " + kVersion + " Setup";
+const std::string kUninstallCaption = "wyxExtensions " + kVersion + " Uninstall";
+const int kNextButton = 1;    // Next, Install, Uninstall or Finish, as the page goes
+const int kCancelButton = 2;
+const int kPagePlace = 1018;  // where the window shows its page
+const int kFolderField = 1019;  // the directory page's folder
+
+// A program of its own, as Explorer starts it; its exit code once it ends.
+std::future<DWORD> Start(const std::string& commandLine) {
+    return std::async(std::launch::async, [commandLine] { return Run(commandLine); });
+}
+
+struct Search {
+    std::string caption;
+    bool messageBox;  // else the setup's window, which holds the page
+    HWND found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM search) {
+    auto* s = reinterpret_cast<Search*>(search);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window) &&
+        Caption(window).compare(0, s->caption.size(), s->caption) == 0 &&
+        (GetDlgItem(window, kPagePlace) == nullptr) == s->messageBox) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits up to half a minute for the window of the other process, or for a
+// message box over it, whose caption begins with caption (the window's adds
+// its page's).
+HWND WaitForWindow(const std::string& caption, bool messageBox) {
+    for (int tries = 0; tries < 300; ++tries) {
+        Search search = {caption, messageBox, nullptr};
+        EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) {
+            Settle(search.found);
+            return search.found;
+        }
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// Waits until the window shows the page whose next button reads text ("&Install").
+bool WaitForPage(HWND window, const std::string& text) {
+    for (int tries = 0; tries < 300; ++tries) {
+        HWND next = GetDlgItem(window, kNextButton);
+        if (WindowText(next) == text && IsWindowEnabled(next)) {
+            Settle(window);
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+// The page that the window shows: a dialog inside it.
+HWND Page(HWND window) { return FindWindowExA(window, nullptr, "#32770", nullptr); }
+
+std::string PageText(HWND window) {
+    std::string text;
+    for (const std::string& line : StaticTexts(Page(window))) {
+        text += line + "\n";
+    }
+    return text;
+}
+
 // This process's token without the rights of the Administrators group.
 class UserToken {
 public:
@@ -591,6 +667,57 @@ TEST_F(Setup, ASilentSetupToAFolderThatCannotBeUsedFailsInsteadOfInstallingElsew
         EXPECT_FALSE(Exists(kDefaultFolder)) << "installed elsewhere";
     }
     DeleteFileW(Wide(notAFolder).c_str());
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, InteractivelyThePagesInstallIntoTheChosenFolderAndTheUninstallerRemovesIt) {
+    std::future<DWORD> setup = Start("\"" + kSetup + "\"");
+    HWND window = WaitForWindow(kSetupCaption, false);
+    ASSERT_NE(nullptr, window) << "the setup's window";
+    ASSERT_TRUE(WaitForPage(window, "&Install"));
+    HWND folderField = GetDlgItem(Page(window), kFolderField);
+    EXPECT_EQ(kDefaultFolder, WindowText(folderField)) << "the folder it proposes";
+    const std::string elsewhere = "C:\\Wyx Tools\\Extensions";
+    SetWindowTextW(folderField, Wide(elsewhere).c_str());
+    PressButton(window, kNextButton);
+    ASSERT_TRUE(WaitForPage(window, "&Finish"));
+    EXPECT_NE(std::string::npos, PageText(window).find("adds its commands to the shortcut menus")) << PageText(window);
+    PressButton(window, kNextButton);
+    ASSERT_EQ(0u, setup.get());
+    ExpectInstalledIn(elsewhere);
+    ExpectEntry(elsewhere, kVersion);
+
+    std::future<DWORD> uninstaller = Start(ValueText(kEntry, "UninstallString"));
+    window = WaitForWindow(kUninstallCaption, false);
+    ASSERT_NE(nullptr, window) << "the uninstaller's window";
+    ASSERT_TRUE(WaitForPage(window, "&Uninstall"));
+    PressButton(window, kNextButton);
+    ASSERT_TRUE(WaitForPage(window, "&Finish"));
+    PressButton(window, kNextButton);
+    ASSERT_EQ(0u, uninstaller.get());
+    EXPECT_TRUE(WaitUntilGone(elsewhere));
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, InteractivelyAFolderThatCannotBeUsedIsSaidAndCancellingChangesNothing) {
+    std::future<DWORD> setup = Start("\"" + kSetup + "\" /D=Q:\\wyxExtensions");
+    HWND box = WaitForWindow(kSetupCaption, true);
+    ASSERT_NE(nullptr, box) << "the message about the folder";
+    const std::vector<std::string> texts = StaticTexts(box);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(0u, texts.back().find("The folder Q:\\wyxExtensions cannot be used")) << texts.back();
+    PressButton(box, IDOK);
+
+    HWND window = WaitForWindow(kSetupCaption, false);
+    ASSERT_NE(nullptr, window) << "the setup's window";
+    ASSERT_TRUE(WaitForPage(window, "&Install"));
+    EXPECT_EQ(kDefaultFolder, WindowText(GetDlgItem(Page(window), kFolderField)))
+        << "the folder it proposes instead";
+    PressButton(window, kCancelButton);
+    box = WaitForWindow(kSetupCaption, true);
+    ASSERT_NE(nullptr, box) << "the question whether to quit";
+    PressButton(box, IDYES);
+    EXPECT_EQ(kCancelled, setup.get());
     EXPECT_EQ("", LeftBehind());
 }
 
