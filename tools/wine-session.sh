@@ -1,8 +1,8 @@
 # Sourced by the scripts that run Windows programs: wine_session PREFIX [ARCH]
 # makes (or reuses) the Wine prefix, 32-bit (win32, the default) or 64-bit
 # (win64), starts Xvfb when there is no display,
-# keeps the Wine server up and starts Wine's own services, and ends it all
-# when the calling script exits.
+# keeps the Wine server up, starts Wine's own services and holds the desktop,
+# and ends it all when the calling script exits.
 
 _wine_session_end() {
     wineserver -k 2>/dev/null || true
@@ -45,4 +45,23 @@ wine_session() {
     # output is a pipe (ctest's, say) would inherit the pipe and keep the
     # reader waiting for its end.
     wine wineboot >/dev/null 2>&1 </dev/null
+    _hold_desktop "$tools"
+}
+
+# Starts the desktop, with no pipe of anyone's, and keeps it up until the
+# session ends (tools/hold_desktop says why).  Without the built program
+# (a session before the first build), the desktop comes and goes as Wine
+# starts it.
+_hold_desktop() {
+    local holder ready
+    holder=${WYX_BUILD_DIR:-$1/../build}/dll/hold_desktop.exe
+    [ -f "$holder" ] || return 0
+    ready=$WINEPREFIX/.wyx-desktop-held
+    rm -f "$ready"
+    wine "$holder" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 100); do
+        [ -e "$ready" ] && break
+        sleep 0.1
+    done
+    rm -f "$ready"
 }
