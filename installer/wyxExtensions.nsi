@@ -349,6 +349,8 @@ Function RegisterDll
     Call Regsvr32
     ${If} $R3 != 0
         DetailPrint "Registering $R0\${DLL} failed (regsvr32 exit code $R3)"
+        ; Out of the folders first: the current folder cannot be removed.
+        SetOutPath $TEMP
         StrCpy $R0 $INSTDIR
         StrCpy $R5 ""
         StrCpy $R7 $Created

@@ -670,6 +670,23 @@ TEST_F(Setup, ASilentSetupToAFolderThatCannotBeUsedFailsInsteadOfInstallingElsew
     EXPECT_EQ("", LeftBehind());
 }
 
+TEST_F(Setup, ADllThatCannotBeRegisteredFailsTheSetupAndLeavesNothingInPlace) {
+    // A volatile key where registration makes a lasting one below it: the
+    // registry refuses that key, and the DLL its registration.
+    // Made anew: the fresh prefix has no such key, but an uninstall leaves it
+    // by design.
+    const std::string blocked = kMachine + "\\Software\\Classes\\Directory";
+    DeleteKeyTree(blocked);
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, L"Directory", 0, nullptr, REG_OPTION_VOLATILE,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    RegCloseKey(key);
+    EXPECT_EQ(kFailed, RunSetup(kSetup));
+    EXPECT_FALSE(KeyExists(kEntry));
+    DeleteKeyTree(blocked);
+    EXPECT_EQ("", LeftBehind());
+}
+
 TEST_F(Setup, InteractivelyThePagesInstallIntoTheChosenFolderAndTheUninstallerRemovesIt) {
     std::future<DWORD> setup = Start("\"" + kSetup + "\"");
     HWND window = WaitForWindow(kSetupCaption, false);
