@@ -268,18 +268,35 @@ bool WaitUntilGone(const std::string& path) {
     return !Exists(path);
 }
 
-// The uninstall as a deployment tool runs it: the entry's quiet command.
-// The uninstaller's file goes just after it ends, unless at a restart.
-DWORD Uninstall(HANDLE token = nullptr) {
-    const std::string command = ValueText(kEntry, "QuietUninstallString");
-    const std::string folder = ValueText(kEntry, "InstallLocation");
+// The folders that go with the uninstaller's own file, just after it ends:
+// the install folder and the outermost ones that the setup made.
+std::vector<std::string> FoldersGoingLast() {
+    std::vector<std::string> folders;
+    for (const char* name : {"InstallLocation", "CreatedFolder", "CreatedFolder32"}) {
+        const std::string folder = ValueText(kEntry, name);
+        if (!folder.empty()) {
+            folders.push_back(folder);
+        }
+    }
+    return folders;
+}
+
+// Runs an uninstall command; once it succeeded, waits for the folders that
+// go after it (unless at a restart).
+DWORD RunUninstaller(const std::string& command, HANDLE token = nullptr) {
     EXPECT_NE("", command);
+    const std::vector<std::string> folders = FoldersGoingLast();
     const DWORD exitCode = Run(command, token);
     if (exitCode == 0) {
-        EXPECT_TRUE(WaitUntilGone(folder)) << folder;
+        for (const std::string& folder : folders) {
+            EXPECT_TRUE(WaitUntilGone(folder)) << folder;
+        }
     }
     return exitCode;
 }
+
+// The uninstall as a deployment tool runs it: the entry's quiet command.
+DWORD Uninstall(HANDLE token = nullptr) { return RunUninstaller(ValueText(kEntry, "QuietUninstallString"), token); }
 
 // What a restart of Windows does to the prefix: the file operations put off
 // until then are carried out.
@@ -704,7 +721,8 @@ TEST_F(Setup, InteractivelyThePagesInstallIntoTheChosenFolderAndTheUninstallerRe
     ExpectInstalledIn(elsewhere);
     ExpectEntry(elsewhere, kVersion);
 
-    std::future<DWORD> uninstaller = Start(ValueText(kEntry, "UninstallString"));
+    std::future<DWORD> uninstaller =
+        std::async(std::launch::async, RunUninstaller, ValueText(kEntry, "UninstallString"), nullptr);
     window = WaitForWindow(kUninstallCaption, false);
     ASSERT_NE(nullptr, window) << "the uninstaller's window";
     ASSERT_TRUE(WaitForPage(window, "&Uninstall"));
@@ -712,7 +730,6 @@ TEST_F(Setup, InteractivelyThePagesInstallIntoTheChosenFolderAndTheUninstallerRe
     ASSERT_TRUE(WaitForPage(window, "&Finish"));
     PressButton(window, kNextButton);
     ASSERT_EQ(0u, uninstaller.get());
-    EXPECT_TRUE(WaitUntilGone(elsewhere));
     EXPECT_EQ("", LeftBehind());
 }
 
