@@ -16,6 +16,9 @@ UserRegistrySandbox::UserRegistrySandbox() {
     static LONG counter = 0;
     g_sandboxName = std::string(kSandboxes) + "\\" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(InterlockedIncrement(&counter));
+    // Process identifiers come again: a process that was killed left its
+    // sandbox behind under the same name.
+    RegDeleteTreeA(HKEY_CURRENT_USER, g_sandboxName.c_str());
     if (RegCreateKeyExA(HKEY_CURRENT_USER, g_sandboxName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &g_sandbox, nullptr) != ERROR_SUCCESS ||
         RegOverridePredefKey(HKEY_CURRENT_USER, g_sandbox) != ERROR_SUCCESS) {
