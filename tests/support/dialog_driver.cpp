@@ -118,9 +118,9 @@ int FocusRecorder::LastFocusIn(const std::string& caption) const {
 }
 
 LRESULT CALLBACK FocusRecorder::Hook(int code, WPARAM wParam, LPARAM lParam) {
-    HWND gaining = reinterpret_cast<HWND>(wParam);
+    HWND gaining = FullHandle(reinterpret_cast<HWND>(wParam));
     if (code == HCBT_SETFOCUS && t_recorder != nullptr && gaining != nullptr) {
-        HWND top = GetAncestor(gaining, GA_ROOT);
+        HWND top = FullHandle(GetAncestor(gaining, GA_ROOT));
         if (top != gaining) {
             WCHAR caption[256] = {};
             GetWindowTextW(top, caption, ARRAYSIZE(caption));

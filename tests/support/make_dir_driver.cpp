@@ -37,7 +37,7 @@ std::vector<DialogSeen> MakeDirDriver::Finish() {
 }
 
 bool MakeDirDriver::Offer(HWND window) {
-    HWND owner = GetWindow(window, GW_OWNER);
+    HWND owner = OwnerOf(window);
     for (Tracked& dialog : dialogs_) {
         if (owner != nullptr && dialog.seen.window == owner) {
             Answer(window, &dialog);
@@ -66,7 +66,7 @@ DialogSeen MakeDirDriver::Play(HWND window) {
     Settle(window, 0);
     DialogSeen seen;
     seen.window = window;
-    seen.owner = GetWindow(window, GW_OWNER);
+    seen.owner = OwnerOf(window);
     seen.caption = WindowText(window);
     GetWindowRect(window, &seen.rect);
     seen.name = GetDlgItem(window, IDC_DIRECTORY_NAME);
@@ -104,7 +104,7 @@ DialogSeen MakeDirDriver::Play(HWND window) {
 void MakeDirDriver::Answer(HWND box, Tracked* dialog) {
     Settle(box, 0);
     MessageBoxSeen seen;
-    seen.owner = GetWindow(box, GW_OWNER);
+    seen.owner = OwnerOf(box);
     seen.caption = WindowText(box);
     for (const std::string& line : StaticTexts(box)) {
         seen.text += (seen.text.empty() ? "" : "\n") + line;

@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+// A window handle in the one form that Windows gives everywhere: 32
+// significant bits, sign-extended in a 64-bit process.  Wine's 64-bit
+// GetWindow gives handles past 0x7FFFFFFF without the extension, so that the
+// same window would compare unequal to itself.
+HWND FullHandle(HWND window);
+// The owner window of a window, in that form.
+HWND OwnerOf(HWND window);
+
 // A visible top-level dialog (class #32770) of this process.
 bool IsOwnVisibleDialog(HWND window);
 
