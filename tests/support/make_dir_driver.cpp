@@ -13,7 +13,10 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM icon) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        *reinterpret_cast<HICON*>(icon) = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        // In the handles' full form (see FullHandle): Wine's 64-bit answer
+        // lacks the sign extension past 0x7FFFFFFF.
+        const LONG handle = static_cast<LONG>(SendMessageA(child, STM_GETICON, 0, 0));
+        *reinterpret_cast<HICON*>(icon) = static_cast<HICON>(LongToHandle(handle));
     }
     return TRUE;
 }
