@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <set>
 #include <string>
@@ -261,11 +262,19 @@ std::string ValueText(const std::string& key, const std::string& name) {
     return value == nullptr ? "" : Text(*value);
 }
 
-bool WaitUntilGone(const std::string& path) {
-    for (int tries = 0; tries < 100 && Exists(path); ++tries) {
+// Checks every tenth of a second, up to tenths times, until done() holds.
+bool WaitFor(const std::function<bool()>& done, int tenths) {
+    for (int tries = 0; tries < tenths; ++tries) {
+        if (done()) {
+            return true;
+        }
         Sleep(100);
     }
-    return !Exists(path);
+    return done();
+}
+
+bool WaitUntilGone(const std::string& path) {
+    return WaitFor([&] { return !Exists(path); }, 100);
 }
 
 // The folders that go with the uninstaller's own file, just after it ends:
@@ -494,29 +503,26 @@ BOOL CALLBACK Visit(HWND window, LPARAM search) {
 // message box over it, whose caption begins with caption (the window's adds
 // its page's).
 HWND WaitForWindow(const std::string& caption, bool messageBox) {
-    for (int tries = 0; tries < 300; ++tries) {
-        Search search = {caption, messageBox, nullptr};
+    Search search = {caption, messageBox, nullptr};
+    const auto found = [&] {
         EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            Settle(search.found);
-            return search.found;
-        }
-        Sleep(100);
+        return search.found != nullptr;
+    };
+    if (!WaitFor(found, 300)) {
+        return nullptr;
     }
-    return nullptr;
+    Settle(search.found);
+    return search.found;
 }
 
 // Waits until the window shows the page whose next button reads text ("&Install").
 bool WaitForPage(HWND window, const std::string& text) {
-    for (int tries = 0; tries < 300; ++tries) {
-        HWND next = GetDlgItem(window, kNextButton);
-        if (WindowText(next) == text && IsWindowEnabled(next)) {
-            Settle(window);
-            return true;
-        }
-        Sleep(100);
+    HWND next = GetDlgItem(window, kNextButton);
+    if (!WaitFor([&] { return WindowText(next) == text && IsWindowEnabled(next); }, 300)) {
+        return false;
     }
-    return false;
+    Settle(window);
+    return true;
 }
 
 // The page that the window shows: a dialog inside it.

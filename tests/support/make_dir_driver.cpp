@@ -13,10 +13,8 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM icon) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        // In the handles' full form (see FullHandle): Wine's 64-bit answer
-        // lacks the sign extension past 0x7FFFFFFF.
-        const LONG handle = static_cast<LONG>(SendMessageA(child, STM_GETICON, 0, 0));
-        *reinterpret_cast<HICON*>(icon) = static_cast<HICON>(LongToHandle(handle));
+        *reinterpret_cast<HICON*>(icon) =
+            FullHandle(reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)));
     }
     return TRUE;
 }

@@ -36,8 +36,6 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM texts) {
 
 }  // namespace
 
-HWND FullHandle(HWND window) { return static_cast<HWND>(LongToHandle(HandleToLong(window))); }
-
 HWND OwnerOf(HWND window) { return FullHandle(GetWindow(window, GW_OWNER)); }
 
 bool IsOwnVisibleDialog(HWND window) {

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
-// A window handle in the one form that Windows gives everywhere: 32
-// significant bits, sign-extended in a 64-bit process.  Wine's 64-bit
-// GetWindow gives handles past 0x7FFFFFFF without the extension, so that the
-// same window would compare unequal to itself.
-HWND FullHandle(HWND window);
+// A window's or icon's handle in the one form that Windows gives everywhere:
+// 32 significant bits, sign-extended in a 64-bit process.  Wine's 64-bit
+// GetWindow and STM_GETICON give handles past 0x7FFFFFFF without the
+// extension, so that the same window would compare unequal to itself.
+template <class Handle>
+Handle FullHandle(Handle handle) {
+    return static_cast<Handle>(LongToHandle(HandleToLong(handle)));
+}
 // The owner window of a window, in that form.
 HWND OwnerOf(HWND window);
 
