@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& anchor = parts[1];
     const std::string& other = parts[2];
 
-    const bool expected = (attributes & 0x10) != 0 && name != "." && name != ".." && name != anchor;
+    bool plainName = !name.empty() && name != "." && name != "..";
+    for (unsigned char c : name) {
+        plainName = plainName && c >= 0x20 && std::string("\\/:*?\"<>|").find(c) == std::string::npos;
+    }
+    const bool expected = (attributes & 0x10) != 0 && plainName && name != anchor;
     if (IsCategoryEntry(name, attributes, anchor) != expected) {
         std::abort();
     }

@@ -1,9 +1,11 @@
 #include "categories/category_rules.h"
 
+#include "handlers/paths.h"
+
 const char kAnchorName[] = "Everything";
 
 bool IsCategoryEntry(const std::string& name, unsigned long attributes, const std::string& anchor) {
-    return (attributes & kDirectoryAttribute) != 0 && name != "." && name != ".." && name != anchor;
+    return (attributes & kDirectoryAttribute) != 0 && IsOneComponent(name) && name != anchor;
 }
 
 bool CutAtLastBackslash(const std::string& path, std::string* before) {

@@ -11,7 +11,9 @@ extern const char kAnchorName[];
 const unsigned long kDirectoryAttribute = 0x10;
 
 // Whether a directory entry beside the anchor directory is a category: a
-// directory other than ".", ".." and the anchor itself (compared exactly).
+// directory other than the anchor itself (compared exactly), whose name is
+// one that a path can hold (not ".", "..", nor one with a separator or a
+// wildcard, which a Unix file system can list).
 bool IsCategoryEntry(const std::string& name, unsigned long attributes, const std::string& anchor);
 
 // The part of path before its last backslash; false when it has none.

@@ -4,7 +4,9 @@
 #include "categories/link_failure_dialog.h"
 #include "handlers/drop_selection.h"
 #include "handlers/find_handle.h"
+#include "handlers/menu_text.h"
 #include "handlers/paths.h"
+#include "handlers/platform_path.h"
 #include "handlers/trace.h"
 #include "handlers/wide_text.h"
 
@@ -64,8 +66,13 @@ bool CDE3Dodazi::GetDirectories(const std::string& directory) {
     if (!CutAtLastBackslash(directory, &root)) {
         return false;
     }
+    std::wstring searchPattern;
+    if (!PlatformPath(root, &searchPattern)) {
+        return false;
+    }
+    searchPattern += L"\\*.*";
     WIN32_FIND_DATAW entry;
-    FindHandle search(FindFirstFileExW(Wide(root + "\\*.*").c_str(), FindExInfoStandard, &entry,
+    FindHandle search(FindFirstFileExW(searchPattern.c_str(), FindExInfoStandard, &entry,
                                        FindExSearchLimitToDirectories, nullptr, 0));
     if (!search.valid()) {
         return false;
@@ -102,7 +109,7 @@ HRESULT CDE3Dodazi::AddItems(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmd
         const std::string::size_type nameStart = categories_[0].rfind('\\') + 1;
         for (size_t k = 0; k < offered_; ++k) {
             InsertMenuW(submenu, 1, MF_BYPOSITION | MF_STRING, idCmdFirst + k,
-                        Wide(categories_[k].substr(nameStart)).c_str());
+                        Wide(MenuTextOf(categories_[k].substr(nameStart))).c_str());
         }
     }
     MENUITEMINFOA item = {};
@@ -136,9 +143,12 @@ void CDE3Dodazi::LinkSelectionInto(const std::string& category) {
         const std::string link = JoinPath(category, NameAfterLastBackslash(path));
         // Windows refuses a path of MAX_PATH characters or more; count it
         // failed here too, whatever the file system would take.
-        const std::wstring wideLink = Wide(link);
-        if (wideLink.size() >= MAX_PATH ||
-            !CreateHardLinkW(wideLink.c_str(), Wide(path).c_str(), nullptr)) {
+        // Both reached as themselves, whatever the platform would make of
+        // their names.
+        std::wstring platformLink, platformSong;
+        if (Wide(link).size() >= MAX_PATH || !PlatformPath(link, &platformLink) ||
+            !PlatformPath(path, &platformSong) ||
+            !CreateHardLinkW(platformLink.c_str(), platformSong.c_str(), nullptr)) {
             failures.push_back(link);
         }
     }

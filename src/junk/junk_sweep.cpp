@@ -2,6 +2,7 @@
 
 #include "handlers/find_handle.h"
 #include "handlers/paths.h"
+#include "handlers/platform_path.h"
 #include "handlers/trace.h"
 #include "handlers/wide_text.h"
 #include "junk/junk_patterns.h"
@@ -12,45 +13,75 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
+bool IsDirectory(const WIN32_FIND_DATAW& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsLinkEntry(const WIN32_FIND_DATAW& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The search of a directory's entries, or nothing where the search no longer
+// fits MAX_PATH: the walk ends there, as Windows' own search ends there, at
+// the same depth on every file system.
+bool SearchOf(const std::string& directory, std::wstring* search) {
+    static const wchar_t kAllEntries[] = L"\\*.*";
+    if (Wide(directory).size() + (sizeof kAllEntries / sizeof kAllEntries[0] - 1) >= MAX_PATH) {
+        return false;
+    }
+    if (!PlatformPath(directory, search)) {
+        return false;
+    }
+    *search += kAllEntries;
+    return true;
+}
+
+std::wstring Below(const std::wstring& real, const std::string& name) {
+    std::wstring path = real;
+    if (path.empty() || path.back() != L'\\') {
+        path += L'\\';
+    }
+    return path + Wide(name);
+}
+
 }  // namespace
 
 JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation)
-    : patterns_(patterns),
-      fileOperation_(fileOperation),
-      ownVisited_(new VisitedDirectories),
-      visited_(ownVisited_.get()),
-      parent_(nullptr) {}
+    : JunkSweep(patterns, SweepPlatform::Current(fileOperation)) {}
 
-JunkSweep::JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation,
-                     VisitedDirectories* visited, JunkSweep* parent)
-    : patterns_(patterns), fileOperation_(fileOperation), visited_(visited), parent_(parent) {}
+JunkSweep::JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform)
+    : patterns_(patterns), ownWalk_(new Walk), walk_(ownWalk_.get()) {
+    walk_->platform = platform;
+}
 
-void JunkSweep::SweepDirectory(const std::string& directory) { Sweep(directory, false); }
+JunkSweep::JunkSweep(const JunkPatterns& patterns, Walk* walk) : patterns_(patterns), walk_(walk) {}
 
-// A directory can be reached a second time only through a link or junction
-// (the file system has no other way to give a directory two places), and
-// reading a directory's identity costs about as much as listing it.  So the
-// walk reads none until it meets a link; from then on it records every
-// directory that it enters, and the directories it is inside, and enters
-// none twice.
-void JunkSweep::Sweep(const std::string& directory, bool throughLink) {
-    root_ = directory;
-    const std::wstring root = Wide(root_);
-    const std::wstring searchPattern = root + L"\\*.*";
-    // The walk ends where the search no longer fits MAX_PATH, as Windows'
-    // own search ends there: the same depth on every file system.
-    if (searchPattern.size() >= MAX_PATH) {
-        return;
-    }
-    if (throughLink) {
-        visited_->NoteLink();
-        RecordEnclosingDirectories();
-    }
-    if (visited_->MetLink()) {
-        recorded_ = true;
-        if (!visited_->Enter(root)) {
-            return;  // reached again through a link: swept already, or being swept
+// A directory can be reached a second time only through a link or junction.
+// Where the system gives real paths, the walk reads the start's real path
+// and each link's target once, when it meets it; every other directory's
+// real path is its parent's and its name, so no directory costs a call of
+// its own.  A link whose target lies inside a subtree that the walk has
+// entered (the start's, or another link's) is not entered: that subtree's
+// own walk reaches it, has reached it, or is inside it.  Elsewhere each
+// directory's identity is read and recorded when it is entered.
+void JunkSweep::SweepDirectory(const std::string& directory) {
+    std::wstring start;
+    if (PlatformPath(directory, &start)) {
+        walk_->byRealPath = RealPath(walk_->platform.finalPath, start, &real_);
+        if (walk_->byRealPath) {
+            walk_->subtrees.assign(1, real_);
+        } else {
+            walk_->visited.Enter(start);
         }
+    }
+    Sweep(directory);
+}
+
+void JunkSweep::Sweep(const std::string& directory) {
+    root_ = directory;
+    std::wstring searchPattern;
+    if (!SearchOf(root_, &searchPattern)) {
+        return;
     }
     WIN32_FIND_DATAW entry;
     FindHandle search(FindFirstFileW(searchPattern.c_str(), &entry));
@@ -62,51 +93,181 @@ void JunkSweep::Sweep(const std::string& directory, bool throughLink) {
     } while (FindNextFileW(search.get(), &entry));
 }
 
-void JunkSweep::RecordEnclosingDirectories() {
-    for (JunkSweep* level = parent_; level != nullptr; level = level->parent_) {
-        if (!level->recorded_) {
-            level->recorded_ = true;
-            visited_->Enter(Wide(level->root_));
-        }
-    }
-}
-
 void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsDotEntry(entry.cFileName)) {
+    if (IsDirectory(entry) && IsDotEntry(entry.cFileName)) {
         return;
     }
     const std::string name = Utf8(entry.cFileName);
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!IsOneComponent(name)) {
+        TraceMessage("Left alone: [%s] in [%s] is no name that a path can hold\n", name.c_str(),
+                     root_.c_str());
+        return;
+    }
+    const std::string path = JoinPath(root_, name);
+    if (IsDirectory(entry)) {
         for (const std::string& pattern : patterns_.directories) {
             if (!MatchesDirectoryPattern(name, pattern)) {
                 TraceMessage("Skipping : [%s]!=[%s]\n", pattern.c_str(), name.c_str());
                 continue;
             }
-            const std::string path = JoinPath(root_, name);
             TraceMessage("Deleting : [%s]==[%s] -> [%s]\n", pattern.c_str(), name.c_str(),
                          path.c_str());
-            DeleteJunkDirectory(path);
+            DeleteJunkDirectory(path, IsLinkEntry(entry));
             return;  // a matched directory is never entered
         }
-        JunkSweep(patterns_, fileOperation_, visited_, this)
-            .Sweep(JoinPath(root_, name), (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+        EnterDirectory(path, name, IsLinkEntry(entry));
         return;
     }
     // Every matching pattern is a request of its own.
     for (const std::string& pattern : patterns_.files) {
         if (MatchesFilePattern(name, pattern)) {
-            DeleteJunkFile(JoinPath(root_, name));
+            DeleteJunkFile(path, name, IsLinkEntry(entry));
         }
     }
 }
 
-void JunkSweep::DeleteJunkFile(const std::string& path) { Delete(path, L"Removing file"); }
+void JunkSweep::EnterDirectory(const std::string& path, const std::string& name, bool link) {
+    JunkSweep inner(patterns_, walk_);
+    std::wstring platformPath;
+    if (!PlatformPath(path, &platformPath)) {
+        return;
+    }
+    if (!walk_->byRealPath) {
+        if (!walk_->visited.Enter(platformPath)) {
+            TraceMessage("Not entered again: [%s]\n", path.c_str());
+            return;
+        }
+    } else if (link) {
+        if (!RealPath(walk_->platform.finalPath, platformPath, &inner.real_)) {
+            TraceMessage("Not entered: the target of [%s] cannot be found\n", path.c_str());
+            return;
+        }
+        for (const std::wstring& subtree : walk_->subtrees) {
+            if (LiesWithin(inner.real_, subtree)) {
+                TraceMessage("Not entered: [%s] leads into a tree swept already\n", path.c_str());
+                return;
+            }
+        }
+        inner.subtree_ = walk_->subtrees.size();
+        walk_->subtrees.push_back(inner.real_);
+    } else {
+        inner.real_ = Below(real_, name);
+        inner.subtree_ = subtree_;
+        if (walk_->subtrees.size() > 1 && InnermostSubtree(inner.real_) != subtree_) {
+            TraceMessage("Not entered: [%s] is swept through a link\n", path.c_str());
+            return;
+        }
+    }
+    inner.Sweep(path);
+}
 
-void JunkSweep::DeleteJunkDirectory(const std::string& path) { Delete(path, L"Removing junk"); }
+// The subtree that owns the directory at real: the innermost one it lies in.
+size_t JunkSweep::InnermostSubtree(const std::wstring& real) const {
+    size_t innermost = subtree_;
+    for (size_t k = 0; k < walk_->subtrees.size(); ++k) {
+        const std::wstring& top = walk_->subtrees[k];
+        if (LiesWithin(real, top) && top.size() > walk_->subtrees[innermost].size()) {
+            innermost = k;
+        }
+    }
+    return innermost;
+}
+
+void JunkSweep::DeleteJunkFile(const std::string& path, const std::string& name, bool link) {
+    if (walk_->platform.deleteFollowsLinks && (link || IsFileLink(path, name))) {
+        TraceMessage("Left alone: [%s] is a link, and the delete would take what it leads to\n",
+                     path.c_str());
+        return;
+    }
+    Delete(path, L"Removing file");
+}
+
+void JunkSweep::DeleteJunkDirectory(const std::string& path, bool link) {
+    if (walk_->platform.deleteFollowsLinks) {
+        std::wstring platformPath, real;
+        if (link) {
+            TraceMessage("Left alone: [%s] is a link, and the delete would take what it leads to\n",
+                         path.c_str());
+            return;
+        }
+        if (walk_->platform.finalPath != nullptr &&
+            (!PlatformPath(path, &platformPath) ||
+             !RealPath(walk_->platform.finalPath, platformPath, &real))) {
+            TraceMessage("Left alone: what [%s] holds cannot be told\n", path.c_str());
+            return;
+        }
+        if (HoldsLink(path, real)) {
+            TraceMessage("Left alone: [%s] holds a link, or a name that no path holds\n",
+                         path.c_str());
+            return;
+        }
+    }
+    Delete(path, L"Removing junk");
+}
+
+// Whether the file at path (named name in root_) is a link that the listing
+// does not show as one: its real path is not its directory's and its name.
+// Where the system gives no real paths, every link shows in the listing.
+bool JunkSweep::IsFileLink(const std::string& path, const std::string& name) const {
+    if (walk_->platform.finalPath == nullptr) {
+        return false;
+    }
+    std::wstring platformPath, real;
+    if (!walk_->byRealPath || !PlatformPath(path, &platformPath) ||
+        !RealPath(walk_->platform.finalPath, platformPath, &real)) {
+        return true;  // it cannot be told: taken for one
+    }
+    return real != Below(real_, name);
+}
+
+// Whether anything inside the directory at path (whose real path is real,
+// where the system gives real paths) is a link, or has a name that no path
+// holds, or cannot be looked at: what the shell's delete, going through the
+// directory item by item, would take beyond it.
+bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real) const {
+    std::wstring searchPattern;
+    if (!SearchOf(path, &searchPattern)) {
+        return true;
+    }
+    WIN32_FIND_DATAW entry;
+    FindHandle search(FindFirstFileW(searchPattern.c_str(), &entry));
+    if (!search.valid()) {
+        return true;
+    }
+    do {
+        if (IsDirectory(entry) && IsDotEntry(entry.cFileName)) {
+            continue;
+        }
+        const std::string name = Utf8(entry.cFileName);
+        if (!IsOneComponent(name) || IsLinkEntry(entry)) {
+            return true;
+        }
+        const std::string inner = JoinPath(path, name);
+        if (IsDirectory(entry)) {
+            if (HoldsLink(inner, real.empty() ? real : Below(real, name))) {
+                return true;
+            }
+            continue;
+        }
+        if (walk_->platform.finalPath == nullptr) {
+            continue;
+        }
+        std::wstring platformPath, fileReal;
+        if (!PlatformPath(inner, &platformPath) ||
+            !RealPath(walk_->platform.finalPath, platformPath, &fileReal) ||
+            fileReal != Below(real, name)) {
+            return true;
+        }
+    } while (FindNextFileW(search.get(), &entry));
+    return false;
+}
 
 void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle) {
     // The item's own name, wide, so that the shell finds exactly it.
-    std::wstring from = Wide(path);
+    std::wstring from;
+    if (!ShellPath(path, &from)) {
+        return;
+    }
     from.append(2, L'\0');  // a list of one path, ended by a double zero
     SHFILEOPSTRUCTW operation = {};
     operation.hwnd = nullptr;
@@ -115,5 +276,5 @@ void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle) {
     operation.pTo = nullptr;
     operation.fFlags = FOF_ALLOWUNDO | FOF_SIMPLEPROGRESS;
     operation.lpszProgressTitle = progressTitle;
-    fileOperation_(&operation);
+    walk_->platform.fileOperation(&operation);
 }

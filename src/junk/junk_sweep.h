@@ -2,51 +2,67 @@
 // against the junk patterns, every match handed to the shell's delete
 // operation as a request of its own.  A matching directory is deleted whole
 // and not entered; the folder the sweep starts at is never tested.  Links
-// and junctions to directories are entered like directories, but never into
-// a directory that the walk is inside or has entered since it met its first
-// link, so a tree that links to itself is walked once.
+// and junctions to directories are entered like directories, but no
+// directory is entered twice, however many links lead to it, so that each
+// junk item is asked about once and a tree that links to itself ends.
+//
+// The sweep acts on exactly the entries it lists: a name that no path can
+// hold as itself is left alone, and so is an item that the shell's delete
+// would take for another.  Where that delete acts on what a link leads to,
+// no link, and no directory holding one, is handed to it.
 #ifndef WYX_JUNK_JUNK_SWEEP_H
 #define WYX_JUNK_JUNK_SWEEP_H
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "junk/directory_identity.h"
 #include "junk/junk_settings.h"
-
-// The shell's file operation; the sweep calls it once for every deletion.
-typedef int(WINAPI* ShellFileOperation)(SHFILEOPSTRUCTW* operation);
+#include "junk/sweep_platform.h"
 
 class JunkSweep {
 public:
-    JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation = &SHFileOperationW);
+    explicit JunkSweep(const JunkPatterns& patterns,
+                       ShellFileOperation fileOperation = &SHFileOperationW);
+    JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform);
 
     // Sweeps the tree below directory (UTF-8, taken as it is, trailing
     // backslash or not).
     void SweepDirectory(const std::string& directory);
 
 private:
-    JunkSweep(const JunkPatterns& patterns, ShellFileOperation fileOperation,
-              VisitedDirectories* visited, JunkSweep* parent);
+    // What every level of one sweep shares.
+    struct Walk {
+        SweepPlatform platform;
+        // Real paths are known: the start's and every link target's that
+        // was entered, each the top of a subtree that is walked once.
+        bool byRealPath = false;
+        std::vector<std::wstring> subtrees;
+        VisitedDirectories visited;  // where real paths are not known
+    };
 
-    void Sweep(const std::string& directory, bool throughLink);
-    void RecordEnclosingDirectories();
+    JunkSweep(const JunkPatterns& patterns, Walk* walk);
 
+    void Sweep(const std::string& directory);
     void VisitEntry(const WIN32_FIND_DATAW& entry);
-    void DeleteJunkFile(const std::string& path);
-    void DeleteJunkDirectory(const std::string& path);
+    void EnterDirectory(const std::string& path, const std::string& name, bool link);
+    size_t InnermostSubtree(const std::wstring& real) const;
+
+    void DeleteJunkFile(const std::string& path, const std::string& name, bool link);
+    void DeleteJunkDirectory(const std::string& path, bool link);
     void Delete(const std::string& path, const wchar_t* progressTitle);
+    bool IsFileLink(const std::string& path, const std::string& name) const;
+    bool HoldsLink(const std::string& path, const std::wstring& real) const;
 
     std::string root_;
     JunkPatterns patterns_;  // this sweep's own copy of the lists
-    ShellFileOperation fileOperation_;
-    std::unique_ptr<VisitedDirectories> ownVisited_;  // held by the outermost sweep
-    VisitedDirectories* visited_;                     // shared by every level of it
-    JunkSweep* parent_;         // the sweep of the enclosing directory
-    bool recorded_ = false;     // root_ is among the visited directories
+    std::unique_ptr<Walk> ownWalk_;  // held by the outermost sweep
+    Walk* walk_;                     // shared by every level of it
+    std::wstring real_;              // root_'s real path, where known
+    size_t subtree_ = 0;             // the subtree that root_ lies in
 };
 
 #endif

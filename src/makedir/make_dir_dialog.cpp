@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "handlers/paths.h"
 #include "handlers/wide_text.h"
 #include "makedir/dialog_placement.h"
 #include "resource_ids.h"
@@ -9,6 +10,42 @@
 namespace {
 
 ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The longest path that CreateDirectoryW takes in the usual form: room is
+// left for a file name of 8.3 characters inside.
+const size_t kLongestDirectoryPath = MAX_PATH - 12;
+
+// The path at which the typed name is created: the folder, a backslash and
+// the name, read by the file system's own rules.  Where those rules would
+// read the folder itself as another one (a name that ends in a dot or a
+// blank, a device name), the name is read by the same rules inside a stand-in
+// folder of the same depth, and the result reached in the \\?\ form inside
+// the chosen folder.  False when no path reaches the chosen folder.
+bool DirectoryPath(const std::string& folder, const std::wstring& name, std::wstring* path) {
+    switch (FormOf(folder)) {
+        case PathForm::kAsIs:
+            *path = Wide(folder) + L"\\" + name;
+            return true;
+        case PathForm::kUnreachable:
+            return false;
+        case PathForm::kVerbatim:
+            break;
+    }
+    const std::string typed = Utf8(name);
+    std::string placeholder;
+    const std::wstring stand = Wide(PlaceholderFolder(folder, typed, &placeholder) + "\\" + typed);
+    WCHAR normalised[MAX_PATH];
+    const DWORD length = GetFullPathNameW(stand.c_str(), MAX_PATH, normalised, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        return false;
+    }
+    const std::string mapped = MapPlaceholders(folder, placeholder, Utf8(normalised, length));
+    if (mapped.empty() || Wide(mapped).size() > kLongestDirectoryPath) {
+        return false;
+    }
+    *path = Wide(VerbatimForm(mapped));
+    return true;
+}
 
 }  // namespace
 
@@ -56,9 +93,9 @@ LRESULT CMakeDirDlg::OnOK(WPARAM, LPARAM, bool&) {
     // A folder and a name of up to 259 characters each do not fit a path of
     // MAX_PATH: the path is held whole, and its creation then fails by the
     // platform's own length limit.
-    const std::wstring path = Wide(folder_) + L"\\" + name;
-    if (!CreateDirectoryW(path.c_str(), nullptr)) {
-        const std::wstring message = L"Error creating directory [" + path + L"]";
+    std::wstring path;
+    if (!DirectoryPath(folder_, name, &path) || !CreateDirectoryW(path.c_str(), nullptr)) {
+        const std::wstring message = L"Error creating directory [" + Wide(folder_) + L"\\" + name + L"]";
         MessageBoxW(Window(), message.c_str(), L"MakeDir", MB_OK | MB_ICONERROR);
     }
     EndDialog(Window(), IDOK);

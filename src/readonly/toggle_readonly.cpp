@@ -1,8 +1,8 @@
 #include "readonly/toggle_readonly.h"
 
 #include "handlers/folder_first.h"
+#include "handlers/platform_path.h"
 #include "handlers/trace.h"
-#include "handlers/wide_text.h"
 
 namespace {
 
@@ -37,7 +37,11 @@ void CToggleReadonly::RunCommand(UINT offset, const CMINVOKECOMMANDINFO* /*invoc
 }
 
 void CToggleReadonly::MakeReadonly(const std::string& path) {
-    const std::wstring item = Wide(path);
+    std::wstring item;
+    if (!PlatformPath(path, &item)) {
+        TraceMessage("Could not make %s readonly\n", path.c_str());
+        return;
+    }
     DWORD attributes = GetFileAttributesW(item.c_str());
     // An item whose attributes cannot be read counts as read-only already.
     if (attributes & FILE_ATTRIBUTE_READONLY) {
@@ -51,8 +55,9 @@ void CToggleReadonly::MakeReadonly(const std::string& path) {
 }
 
 void CToggleReadonly::MakeReadWrite(const std::string& path) {
-    const std::wstring item = Wide(path);
-    DWORD attributes = GetFileAttributesW(item.c_str());
+    std::wstring item;
+    DWORD attributes = PlatformPath(path, &item) ? GetFileAttributesW(item.c_str())
+                                                 : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         TraceMessage("Could not make %s readwrite\n", path.c_str());
         return;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "handlers/com_ptr.h"
+#include "handlers/menu_text.h"
 #include "handlers/wide_text.h"
 #include "server/registry_key.h"
 #include "shell_kit/shell_items.h"
@@ -182,7 +183,7 @@ void PrintMenu(HMENU menu, const std::vector<Handler>& handlers, int depth) {
             owner->menu->GetCommandString(info.wID - owner->first, GCS_HELPTEXTW, nullptr,
                                           reinterpret_cast<char*>(help), ARRAYSIZE(help));
         }
-        std::printf("  %*s%s%s  [id %u%s%s%s]  \"%s\"\n", depth * 4, "", Utf8(text).c_str(),
+        std::printf("  %*s%s%s  [id %u%s%s%s]  \"%s\"\n", depth * 4, "", ShownMenuText(Utf8(text)).c_str(),
                     info.hSubMenu ? " >" : "", info.wID, info.hbmpUnchecked ? ", bitmap" : "",
                     owner ? ", " : "", owner ? owner->key.c_str() : "", Utf8(help).c_str());
         if (info.hSubMenu != nullptr) {
@@ -198,7 +199,7 @@ bool FindItem(HMENU menu, const char* path, UINT* id) {
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
         WCHAR text[MAX_PATH] = {};
         GetMenuStringW(menu, position, text, MAX_PATH, MF_BYPOSITION);
-        if (head != Utf8(text)) {
+        if (head != ShownMenuText(Utf8(text))) {
             continue;
         }
         HMENU submenu = GetSubMenu(menu, position);
