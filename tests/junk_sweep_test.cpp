@@ -16,6 +16,7 @@
 #include "junk/junk_sweep.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"
+#include "support/unix_shell.h"
 
 namespace {
 
@@ -226,31 +227,19 @@ TEST_F(Sweep, JunkBelowFoldersOfAnyNameIsFound) {
               Sorted(Run(folder / project)));
 }
 
-// A link to a directory, made as a Unix symbolic link (which Wine enters as
-// a directory, as Windows enters a junction), removed again before its
+// A link made as a Unix symbolic link (which Wine enters as a directory where
+// it leads to one, as Windows enters a junction), removed again before its
 // folder goes.
 class DirectoryLink {
 public:
     DirectoryLink(const std::string& folder, const std::string& name, const std::string& target)
         : folder_(folder), name_(name) {
-        Run(L"Z:\\bin\\ln", L"ln -s " + Wide(target) + L" " + Wide(name));
+        RunUnixShell(folder_, "ln -s '" + target + "' '" + name + "'");
     }
-    ~DirectoryLink() { Run(L"Z:\\bin\\rm", L"rm -f " + Wide(name_)); }
-    bool Made() const { return Attributes(folder_ + "\\" + name_) & FILE_ATTRIBUTE_DIRECTORY; }
+    ~DirectoryLink() { RunUnixShell(folder_, "rm -f '" + name_ + "'"); }
+    bool Made() const { return Attributes(folder_ + "\\" + name_) != INVALID_FILE_ATTRIBUTES; }
 
 private:
-    void Run(const std::wstring& program, std::wstring line) const {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                           Wide(folder_).c_str(), &startup, &process)) {
-            WaitForSingleObject(process.hProcess, 30000);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-    }
-
     std::string folder_;
     std::string name_;
 };
@@ -268,9 +257,15 @@ TEST_F(Sweep, TreeThatLinksToItselfIsWalkedOnce) {
         {"two links to itself", {{"", "a", "."}, {"", "b", "."}}},
         {"a link to the parent", {{"sub", "up", ".."}}},
         {"links to a sibling and to the root", {{"sub", "other", "../two"}, {"two", "root", ".."}}},
+        {"two links to a folder that may be swept before", {{"sub", "l1", "../two"}, {"sub", "l2", "../two"}}},
+        {"a link to a link's own folder", {{"sub", "l1", "../two"}, {"two", "l2", "../sub"}}},
     };
+    // By real paths where the system gives them, by identities elsewhere.
+    SweepPlatform byIdentity = SweepPlatform::Current(&RecordDeletion);
+    byIdentity.finalPath = nullptr;
+    for (const SweepPlatform& platform : {SweepPlatform::Current(&RecordDeletion), byIdentity})
     for (const LinkedTree& tree : trees) {
-        SCOPED_TRACE(tree.what);
+        SCOPED_TRACE(tree.what + std::string(platform.finalPath ? " (real paths)" : " (identities)"));
         g_requests.clear();
         TempFolder root;
         root.File("x.ncb");
@@ -284,7 +279,7 @@ TEST_F(Sweep, TreeThatLinksToItselfIsWalkedOnce) {
             ASSERT_TRUE(links.back()->Made()) << link[1];
         }
         const auto start = std::chrono::steady_clock::now();
-        JunkSweep(kDefaults, &RecordDeletion).SweepDirectory(root.Path());
+        JunkSweep(kDefaults, platform).SweepDirectory(root.Path());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         // Each item once, under whichever path the walk reached it first.
         std::vector<std::string> items;
@@ -296,6 +291,35 @@ TEST_F(Sweep, TreeThatLinksToItselfIsWalkedOnce) {
         EXPECT_EQ((std::vector<std::string>{"obj Removing junk", "x.ncb Removing file",
                                             "y.ncb Removing file", "z_i.c Removing file"}),
                   items);
+    }
+}
+
+// Links named like junk, and junk directories that hold links: handed to the
+// delete only where it removes the link itself; where it would take what the
+// link leads to, left alone.
+TEST_F(Sweep, LinksGoToTheDeleteOnlyWhereItRemovesTheLinkItself) {
+    folder.File("elsewhere\\thesis.docx");
+    folder.File("work\\real.suo");
+    folder.File("work\\bin\\b.obj");
+    folder.File("work\\obj\\o.obj");
+    folder.File("work\\obj\\deep\\d.obj");
+    const DirectoryLink fileLink(folder / "work", "old.suo", "../elsewhere/thesis.docx");
+    const DirectoryLink directoryLink(folder / "work", "Bin", "../elsewhere");
+    const DirectoryLink inside(folder / "work\\obj\\deep", "data", "../../../elsewhere");
+    ASSERT_TRUE(fileLink.Made() && directoryLink.Made() && inside.Made());
+    SweepPlatform platform = SweepPlatform::Current(&RecordDeletion);
+    for (bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "a delete that follows links" : "a delete that removes links");
+        g_requests.clear();
+        platform.deleteFollowsLinks = follows;
+        JunkSweep(kDefaults, platform).SweepDirectory(folder / "work");
+        std::vector<Request> expected = {Junk("work\\bin"), File("work\\real.suo")};
+        if (!follows) {
+            expected.push_back(Junk("work\\Bin"));
+            expected.push_back(Junk("work\\obj"));
+            expected.push_back(File("work\\old.suo"));
+        }
+        EXPECT_EQ(Sorted(expected), Sorted(g_requests));
     }
 }
 

@@ -65,8 +65,8 @@ std::size_t RootLength(const std::string& path, bool* unc) {
             return 0;
         }
         std::size_t share = path.find('\\', server + 1);
-        if (share == server + 1) {
-            return 0;
+        if (share == server + 1 || server + 1 == path.size()) {
+            return 0;  // no share named
         }
         *unc = true;
         return share == std::string::npos ? path.size() : share + 1;
