@@ -112,7 +112,7 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
             }
             TraceMessage("Deleting : [%s]==[%s] -> [%s]\n", pattern.c_str(), name.c_str(),
                          path.c_str());
-            DeleteJunkDirectory(path, IsLinkEntry(entry));
+            DeleteJunkDirectory(path, name, IsLinkEntry(entry));
             return;  // a matched directory is never entered
         }
         EnterDirectory(path, name, IsLinkEntry(entry));
@@ -182,17 +182,21 @@ void JunkSweep::DeleteJunkFile(const std::string& path, const std::string& name,
     Delete(path, L"Removing file");
 }
 
-void JunkSweep::DeleteJunkDirectory(const std::string& path, bool link) {
+void JunkSweep::DeleteJunkDirectory(const std::string& path, const std::string& name, bool link) {
     if (walk_->platform.deleteFollowsLinks) {
-        std::wstring platformPath, real;
         if (link) {
             TraceMessage("Left alone: [%s] is a link, and the delete would take what it leads to\n",
                          path.c_str());
             return;
         }
-        if (walk_->platform.finalPath != nullptr &&
-            (!PlatformPath(path, &platformPath) ||
-             !RealPath(walk_->platform.finalPath, platformPath, &real))) {
+        // A directory that is no link lies where its parent's real path and
+        // its name say.
+        std::wstring real, platformPath;
+        if (walk_->byRealPath) {
+            real = Below(real_, name);
+        } else if (walk_->platform.finalPath != nullptr &&
+                   (!PlatformPath(path, &platformPath) ||
+                    !RealPath(walk_->platform.finalPath, platformPath, &real))) {
             TraceMessage("Left alone: what [%s] holds cannot be told\n", path.c_str());
             return;
         }

@@ -52,7 +52,7 @@ private:
     size_t InnermostSubtree(const std::wstring& real) const;
 
     void DeleteJunkFile(const std::string& path, const std::string& name, bool link);
-    void DeleteJunkDirectory(const std::string& path, bool link);
+    void DeleteJunkDirectory(const std::string& path, const std::string& name, bool link);
     void Delete(const std::string& path, const wchar_t* progressTitle);
     bool IsFileLink(const std::string& path, const std::string& name) const;
     bool HoldsLink(const std::string& path, const std::wstring& real) const;
