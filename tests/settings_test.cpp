@@ -101,6 +101,12 @@ public:
         }
         return cells;
     }
+    // Starts the preview of folder on its page, as a person types and clicks.
+    void StartPreview(const std::string& folder) {
+        ShowPage(kPreviewPage);
+        Type(kFolderEdit, folder);
+        Press(kStartPreview);
+    }
     // Waits (up to a minute) until the preview's walk has ended.
     bool WaitForWalk() const {
         for (int k = 0; k < 6000; ++k) {
@@ -428,9 +434,7 @@ TEST(SettingsPreview, TheWindowListsThePreviewWithItsTotals) {
     UserRegistrySandbox registry;  // no settings key: the defaults
     SettingsWindowRun run;
     ASSERT_NE(nullptr, run.Window());
-    run.ShowPage(kPreviewPage);
-    run.Type(kFolderEdit, root.Path());
-    run.Press(kStartPreview);
+    run.StartPreview(root.Path());
     ASSERT_TRUE(run.WaitForWalk());
     Lines expected;
     for (const PreviewItem& item : items) {
@@ -461,9 +465,7 @@ TEST(SettingsPreview, CancelEndsAWalkOfALargeTreeWithinASecond) {
     UserRegistrySandbox registry;
     SettingsWindowRun run;
     ASSERT_NE(nullptr, run.Window());
-    run.ShowPage(kPreviewPage);
-    run.Type(kFolderEdit, root.Path());
-    run.Press(kStartPreview);
+    run.StartPreview(root.Path());
     for (int k = 0; k < 500 && run.Text(kPreviewProgress).find("found; walking") == std::string::npos; ++k) {
         Sleep(10);
     }
@@ -496,9 +498,7 @@ TEST(SettingsPreview, SendsExactlyTheCheckedItemsThatAreJunkStillInOneRequest) {
     }
     SettingsWindowRun run;
     ASSERT_NE(nullptr, run.Window());
-    run.ShowPage(kPreviewPage);
-    run.Type(kFolderEdit, root.Path());
-    run.Press(kStartPreview);
+    run.StartPreview(root.Path());
     ASSERT_TRUE(run.WaitForWalk());
     ASSERT_EQ(5, run.Rows(kPreviewList));
     // The row of b is unchecked with the space bar; c is deleted and d
