@@ -5,6 +5,10 @@
 #
 #     check_binary.sh DLL 32    Windows 2000 (i386)
 #     check_binary.sh DLL 64    64-bit Windows XP and Server 2003 (x86-64)
+#
+# A program (a name ending in .exe, the settings program) is checked for its
+# machine and its imports only; it may import the common dialogs and the
+# version functions too.
 set -euo pipefail
 dll=$1
 bits=$2
@@ -20,25 +24,28 @@ status=0
 if ! grep -q "file format $format\$" <<<"$dump"; then
     echo "not a $format module:"; grep 'file format' <<<"$dump"; status=1
 fi
-if ! grep -Eq '^Name[[:space:]]+[0-9a-f]+ wyxExtensions\.DLL$' <<<"$dump"; then
+program=false
+[[ $dll == *.exe ]] && program=true
+if ! $program && ! grep -Eq '^Name[[:space:]]+[0-9a-f]+ wyxExtensions\.DLL$' <<<"$dump"; then
     echo "the module name is not wyxExtensions.DLL:"; grep -E '^Name[[:space:]]' <<<"$dump" || true; status=1
 fi
 
 exports=$(printf '%s\n' "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[[:space:]]*\[/ {print $NF} on && !/^[[:space:]]*\[/ {on=0}')
 expected=$'DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer'
-if [ "$exports" != "$expected" ]; then
+if ! $program && [ "$exports" != "$expected" ]; then
     echo "exports differ:"; printf '%s\n' "$exports"; status=1
 fi
 ordinals=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] +base\[ *\([0-9]*\)\].*/\1/p')
-if [ "$ordinals" != $'1\n2\n3\n4' ]; then
+if ! $program && [ "$ordinals" != $'1\n2\n3\n4' ]; then
     echo "ordinals differ:"; printf '%s\n' "$ordinals"; status=1
 fi
-if ! grep -q 'Ordinal Base[[:space:]]*1$' <<<"$dump"; then
+if ! $program && ! grep -q 'Ordinal Base[[:space:]]*1$' <<<"$dump"; then
     echo "ordinal base is not 1"; status=1
 fi
 
 # System DLLs that every Windows of the platform has; never a MinGW runtime DLL.
 allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt|comctl32)\.dll$'
+$program && allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt|comctl32|comdlg32|version)\.dll$'
 while read -r name; do
     if ! [[ $(tr 'A-Z' 'a-z' <<<"$name") =~ $allowed ]]; then
         echo "imports from $name"; status=1
@@ -62,5 +69,5 @@ for function in "${newer[@]}"; do
         echo "imports $function, which $oldest does not have"; status=1
     fi
 done
-[ $status -eq 0 ] && echo "$bits-bit module; exports and imports are as expected"
+[ $status -eq 0 ] && echo "$bits-bit module; $($program && echo imports || echo "exports and imports") as expected"
 exit $status

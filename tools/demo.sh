@@ -91,6 +91,9 @@ for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/server_p.c src/dllda
     printf 'x\n' > "$project/$f"
 done
 echo "  before:"; tree "$project"
+settings=$build/dll64/wyxExtensions.exe
+echo "  the settings program's preview of what \"Remove Junk!\" will send (kind, bytes, files, pattern, path):"
+wine "$settings" /preview 'C:\wyx-demo\Project' | tr -d '\r' | sed 's/^/    /'
 host --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
 echo "  after:"; tree "$project"
 echo "  in the trash:"; ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'

@@ -46,7 +46,7 @@ bool QueryText(const RegistryKey& key, const char* name, std::string& text) {
 
 }  // namespace
 
-void ReadJunkSettings(JunkPatterns& patterns) {
+JunkSettingsSource ReadJunkSettings(JunkPatterns& patterns) {
     RegistryKey key;
     // Any other failure to open fails both queries below.
     const LONG opened = key.Open(HKEY_CURRENT_USER, kJunkSettingsKey, KEY_ALL_ACCESS);
@@ -54,10 +54,20 @@ void ReadJunkSettings(JunkPatterns& patterns) {
     std::string files = kJunkDefaultFiles;
     if (opened != ERROR_FILE_NOT_FOUND && (!QueryText(key, kJunkDirectoriesValue, directories) ||
                                            !QueryText(key, kJunkFilesValue, files))) {
-        return;
+        return JunkSettingsSource::kUnreadable;
     }
     TraceMessage("%s=[%s]\n", kJunkDirectoriesValue, directories.c_str());
     TraceMessage("%s=[%s]\n", kJunkFilesValue, files.c_str());
     SplitPatternList(directories, patterns.directories);
     SplitPatternList(files, patterns.files);
+    return opened == ERROR_FILE_NOT_FOUND ? JunkSettingsSource::kDefaults : JunkSettingsSource::kOwnKey;
+}
+
+bool WriteJunkSettings(const JunkPatterns& patterns) {
+    RegistryKey key;
+    return key.Create(HKEY_CURRENT_USER, kJunkSettingsKey, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE) ==
+               ERROR_SUCCESS &&
+           key.SetText(Wide(kJunkDirectoriesValue).c_str(), Wide(JoinPatternList(patterns.directories))) ==
+               ERROR_SUCCESS &&
+           key.SetText(Wide(kJunkFilesValue).c_str(), Wide(JoinPatternList(patterns.files))) == ERROR_SUCCESS;
 }

@@ -19,10 +19,21 @@ struct JunkPatterns {
     std::vector<std::string> files;
 };
 
+// Where the lists that the handler works with come from.
+enum class JunkSettingsSource {
+    kOwnKey,     // the user's own key
+    kDefaults,   // the user has no key: the defaults
+    kUnreadable  // the key is there, but a value cannot be read: no patterns
+};
+
 // Fills both lists, or leaves both empty when either value cannot be read.
 // A user who has no settings key at all (registration wrote the defaults for
 // the user who registered, not for every user of the machine) gets the
 // defaults; reading writes nothing.
-void ReadJunkSettings(JunkPatterns& patterns);
+JunkSettingsSource ReadJunkSettings(JunkPatterns& patterns);
+
+// Writes both values of the user's key (made where it is missing), each as
+// the handler reads it.  False when either cannot be written.
+bool WriteJunkSettings(const JunkPatterns& patterns);
 
 #endif

@@ -54,6 +54,12 @@ JunkSweep::JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform
     walk_->platform = platform;
 }
 
+JunkSweep::JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform,
+                     SweepObserver* observer)
+    : JunkSweep(patterns, platform) {
+    walk_->observer = observer;
+}
+
 JunkSweep::JunkSweep(const JunkPatterns& patterns, Walk* walk) : patterns_(patterns), walk_(walk) {}
 
 // A directory can be reached a second time only through a link or junction.
@@ -65,6 +71,28 @@ JunkSweep::JunkSweep(const JunkPatterns& patterns, Walk* walk) : patterns_(patte
 // own walk reaches it, has reached it, or is inside it.  Elsewhere each
 // directory's identity is read and recorded when it is entered.
 void JunkSweep::SweepDirectory(const std::string& directory) {
+    Start(directory);
+    Sweep(directory);
+}
+
+void JunkSweep::VisitOne(const std::string& directory, const std::string& name) {
+    Start(directory);
+    root_ = directory;
+    std::wstring path;
+    if (!IsOneComponent(name) || !PlatformPath(JoinPath(directory, name), &path)) {
+        return;
+    }
+    WIN32_FIND_DATAW entry;
+    FindHandle search(FindFirstFileW(path.c_str(), &entry));
+    // The entry itself, as it is named now: the file system finds a name
+    // without regard to case.
+    if (search.valid() && Utf8(entry.cFileName) == name) {
+        walk_->stopped = true;  // a directory that is no junk is not entered
+        VisitEntry(entry);
+    }
+}
+
+void JunkSweep::Start(const std::string& directory) {
     std::wstring start;
     if (PlatformPath(directory, &start)) {
         walk_->byRealPath = RealPath(walk_->platform.finalPath, start, &real_);
@@ -74,11 +102,16 @@ void JunkSweep::SweepDirectory(const std::string& directory) {
             walk_->visited.Enter(start);
         }
     }
-    Sweep(directory);
 }
 
 void JunkSweep::Sweep(const std::string& directory) {
     root_ = directory;
+    if (walk_->observer != nullptr && !walk_->observer->Entering(root_)) {
+        walk_->stopped = true;
+    }
+    if (walk_->stopped) {
+        return;
+    }
     std::wstring searchPattern;
     if (!SearchOf(root_, &searchPattern)) {
         return;
@@ -90,7 +123,7 @@ void JunkSweep::Sweep(const std::string& directory) {
     }
     do {
         VisitEntry(entry);
-    } while (FindNextFileW(search.get(), &entry));
+    } while (!walk_->stopped && FindNextFileW(search.get(), &entry));
 }
 
 void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
@@ -112,7 +145,7 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
             }
             TraceMessage("Deleting : [%s]==[%s] -> [%s]\n", pattern.c_str(), name.c_str(),
                          path.c_str());
-            DeleteJunkDirectory(path, name, IsLinkEntry(entry));
+            DeleteJunkDirectory(path, name, entry, pattern);
             return;  // a matched directory is never entered
         }
         EnterDirectory(path, name, IsLinkEntry(entry));
@@ -121,7 +154,7 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
     // Every matching pattern is a request of its own.
     for (const std::string& pattern : patterns_.files) {
         if (MatchesFilePattern(name, pattern)) {
-            DeleteJunkFile(path, name, IsLinkEntry(entry));
+            DeleteJunkFile(path, entry, name, pattern);
         }
     }
 }
@@ -173,18 +206,20 @@ size_t JunkSweep::InnermostSubtree(const std::wstring& real) const {
     return innermost;
 }
 
-void JunkSweep::DeleteJunkFile(const std::string& path, const std::string& name, bool link) {
-    if (walk_->platform.deleteFollowsLinks && (link || IsFileLink(path, name))) {
+void JunkSweep::DeleteJunkFile(const std::string& path, const WIN32_FIND_DATAW& entry,
+                               const std::string& name, const std::string& pattern) {
+    if (walk_->platform.deleteFollowsLinks && (IsLinkEntry(entry) || IsFileLink(path, name))) {
         TraceMessage("Left alone: [%s] is a link, and the delete would take what it leads to\n",
                      path.c_str());
         return;
     }
-    Delete(path, L"Removing file");
+    Delete(path, L"Removing file", entry, pattern);
 }
 
-void JunkSweep::DeleteJunkDirectory(const std::string& path, const std::string& name, bool link) {
+void JunkSweep::DeleteJunkDirectory(const std::string& path, const std::string& name,
+                                    const WIN32_FIND_DATAW& entry, const std::string& pattern) {
     if (walk_->platform.deleteFollowsLinks) {
-        if (link) {
+        if (IsLinkEntry(entry)) {
             TraceMessage("Left alone: [%s] is a link, and the delete would take what it leads to\n",
                          path.c_str());
             return;
@@ -206,7 +241,7 @@ void JunkSweep::DeleteJunkDirectory(const std::string& path, const std::string& 
             return;
         }
     }
-    Delete(path, L"Removing junk");
+    Delete(path, L"Removing junk", entry, pattern);
 }
 
 // Whether the file at path (named name in root_) is a link that the listing
@@ -266,10 +301,15 @@ bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real) con
     return false;
 }
 
-void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle) {
+void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle,
+                       const WIN32_FIND_DATAW& entry, const std::string& pattern) {
     // The item's own name, wide, so that the shell finds exactly it.
     std::wstring from;
     if (!ShellPath(path, &from)) {
+        return;
+    }
+    if (walk_->observer != nullptr) {
+        walk_->observer->Request(path, entry, pattern);
         return;
     }
     from.append(2, L'\0');  // a list of one path, ended by a double zero

@@ -23,15 +23,38 @@
 #include "junk/junk_settings.h"
 #include "junk/sweep_platform.h"
 
+// Takes, in place of the shell's delete, each request that a sweep would
+// make: what a preview of the sweep lists.
+class SweepObserver {
+public:
+    // The item at path (its listing entry), junk by pattern, exactly as the
+    // sweep would hand it to the shell's delete; a file that several
+    // patterns match comes once for each of them.
+    virtual void Request(const std::string& path, const WIN32_FIND_DATAW& entry,
+                         const std::string& pattern) = 0;
+    // Before each directory is listed: false ends the whole walk there.
+    virtual bool Entering(const std::string& directory) = 0;
+
+protected:
+    ~SweepObserver() = default;
+};
+
 class JunkSweep {
 public:
     explicit JunkSweep(const JunkPatterns& patterns,
                        ShellFileOperation fileOperation = &SHFileOperationW);
     JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform);
+    // A sweep that deletes nothing: observer takes every request.
+    JunkSweep(const JunkPatterns& patterns, const SweepPlatform& platform, SweepObserver* observer);
 
     // Sweeps the tree below directory (UTF-8, taken as it is, trailing
     // backslash or not).
     void SweepDirectory(const std::string& directory);
+
+    // Looks at the one entry named name in directory as the sweep of
+    // directory would, without entering it: a junk item comes to the
+    // observer as its request would go to the shell's delete.
+    void VisitOne(const std::string& directory, const std::string& name);
 
 private:
     // What every level of one sweep shares.
@@ -42,18 +65,24 @@ private:
         bool byRealPath = false;
         std::vector<std::wstring> subtrees;
         VisitedDirectories visited;  // where real paths are not known
+        SweepObserver* observer = nullptr;
+        bool stopped = false;  // the observer ended the walk
     };
 
     JunkSweep(const JunkPatterns& patterns, Walk* walk);
 
+    void Start(const std::string& directory);
     void Sweep(const std::string& directory);
     void VisitEntry(const WIN32_FIND_DATAW& entry);
     void EnterDirectory(const std::string& path, const std::string& name, bool link);
     size_t InnermostSubtree(const std::wstring& real) const;
 
-    void DeleteJunkFile(const std::string& path, const std::string& name, bool link);
-    void DeleteJunkDirectory(const std::string& path, const std::string& name, bool link);
-    void Delete(const std::string& path, const wchar_t* progressTitle);
+    void DeleteJunkFile(const std::string& path, const WIN32_FIND_DATAW& entry,
+                        const std::string& name, const std::string& pattern);
+    void DeleteJunkDirectory(const std::string& path, const std::string& name,
+                             const WIN32_FIND_DATAW& entry, const std::string& pattern);
+    void Delete(const std::string& path, const wchar_t* progressTitle,
+                const WIN32_FIND_DATAW& entry, const std::string& pattern);
     bool IsFileLink(const std::string& path, const std::string& name) const;
     bool HoldsLink(const std::string& path, const std::wstring& real) const;
 

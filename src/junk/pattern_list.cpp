@@ -13,3 +13,11 @@ void SplitPatternList(const std::string& text, std::vector<std::string>& list) {
     list.push_back(text.substr(start));
     TraceMessage("%s\n", list.back().c_str());
 }
+
+std::string JoinPatternList(const std::vector<std::string>& list) {
+    std::string text;
+    for (std::vector<std::string>::size_type k = 0; k < list.size(); ++k) {
+        text += (k == 0 ? "" : ";") + list[k];
+    }
+    return text;
+}

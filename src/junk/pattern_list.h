@@ -8,5 +8,7 @@
 
 // Appends the items of text to list: a text with n semicolons gives n + 1 items.
 void SplitPatternList(const std::string& text, std::vector<std::string>& list);
+// The text that SplitPatternList turns into list again.
+std::string JoinPatternList(const std::vector<std::string>& list);
 
 #endif

@@ -62,6 +62,11 @@ LONG RegistryKey::SetValue(const char* text, const char* name) {
                           static_cast<DWORD>(std::strlen(text) + 1));
 }
 
+LONG RegistryKey::SetText(const wchar_t* name, const std::wstring& text) {
+    return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
 LONG RegistryKey::SetValueInSubkey(const char* subkey, const char* text, const char* name) {
     RegistryKey child;
     LONG result = child.Create(key_, subkey);

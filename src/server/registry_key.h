@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 class RegistryKey {
@@ -31,6 +32,8 @@ public:
     LONG QueryValueData(const wchar_t* name, DWORD* type, std::vector<BYTE>* data) const;
     // A REG_SZ value of text, its terminating zero counted.
     LONG SetValue(const char* text, const char* name);
+    // The same through the wide call, for text that the code page cannot hold.
+    LONG SetText(const wchar_t* name, const std::wstring& text);
     // Creates (or opens) subkey, sets the value there and closes it; the first error.
     LONG SetValueInSubkey(const char* subkey, const char* text, const char* name);
     LONG DeleteValue(const char* name);

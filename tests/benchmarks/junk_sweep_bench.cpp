@@ -31,6 +31,7 @@
 #include "handlers/wide_text.h"
 #include "junk/directory_identity.h"
 #include "junk/junk_settings.h"
+#include "junk/junk_preview.h"
 #include "junk/junk_sweep.h"
 #include "junk/pattern_list.h"
 
@@ -578,6 +579,59 @@ std::string TempFolderPath() {
 
 }  // namespace
 
+// The preview of "Remove Junk!" (the sweep with its requests taken, and the
+// size of every junk directory summed) against a bare walk of the whole tree
+// that sums every file's size from the find data.
+void SumSizes(const std::wstring& directory, unsigned long long* bytes) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((directory + L"\\*.*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const wchar_t* name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            *bytes += (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        } else if (!(name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0')))) {
+            SumSizes(directory + L"\\" + name, bytes);
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+void MeasurePreview(const std::string& top, const JunkPatterns& patterns, int runs) {
+    std::vector<double> preview, bare, ratios;
+    size_t items = 0;
+    for (int run = -1; run < runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool previewFirst = (run + turn) % 2 == 0;
+            const double start = Seconds();
+            if (previewFirst) {
+                std::vector<PreviewItem> found;
+                PreviewJunk(top, patterns, &found);
+                items = found.size();
+            } else {
+                unsigned long long bytes = 0;
+                SumSizes(Wide(top), &bytes);
+            }
+            const double elapsed = Seconds() - start;
+            if (run >= 0) {
+                (previewFirst ? preview : bare).push_back(elapsed);
+            }
+        }
+    }
+    for (size_t i = 0; i < preview.size(); ++i) {
+        ratios.push_back(preview[i] / bare[i]);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double ratio = Median(preview) / Median(bare);
+    std::printf("preview of the tree with 1%% junk: %zu items\n", items);
+    std::printf("  median of %d runs: bare walk of the whole tree summing sizes %.1f ms, preview %.1f ms\n", runs,
+                Median(bare) * 1000, Median(preview) * 1000);
+    std::printf("  ratio preview/bare walk: %.3f  (goal: at most 1.20) %s\n", ratio, ratio <= 1.20 ? "met" : "NOT MET");
+    std::printf("  ratios of the single rounds: %.3f to %.3f\n", ratios.front(), ratios.back());
+}
+
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     int runs = 7;
@@ -641,6 +695,8 @@ int main(int argc, char** argv) {
         PrintSpeed("tree without junk:", cleanSpeed, 0, runs);
         const SpeedResult junkSpeed = MeasureSpeed(junkTop, patterns, runs);
         PrintSpeed("tree with 1% junk:", junkSpeed, junk.objDirectories + junk.junkFiles, runs);
+        std::printf("\nSpeed of the settings program's preview\n");
+        MeasurePreview(junkTop, patterns, runs);
 
         std::printf(
             "\nMemory of the sweep (it should follow the depth of the tree, not its entries).\n"
