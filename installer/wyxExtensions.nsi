@@ -298,8 +298,9 @@ Function ${un}Regsvr32
 FunctionEnd
 
 ; Unregisters the DLL in folder $R0 with the regsvr32 of bitness $R1 and
-; deletes it.  A DLL that a running program holds is renamed aside and
-; deleted at the next restart ($Aside "1", reboot flag set).
+; deletes it; the uninstaller unregisters a DLL that is gone or does not
+; unregister with the helper.  A DLL that a running program holds is renamed
+; aside and deleted at the next restart ($Aside "1", reboot flag set).
 Function ${un}RemoveDll
     StrCpy $Aside ""
     ${IfNot} ${FileExists} "$R0\${DLL}"
