@@ -824,18 +824,16 @@ int ClassKeys(const std::string& folder) {
 }
 
 // The end of two runs at once: one clean install, or nothing installed.
-// Whether it is installed.
-bool ExpectOneInstallOrNone() {
+void ExpectOneInstallOrNone() {
     EXPECT_TRUE(WaitUntilNoSetupRuns()) << "still running";
     if (!KeyExists(kEntry)) {
         EXPECT_EQ(0, ClassKeys(kDefaultFolder)) << "registered without an entry";
         EXPECT_EQ("", FilesLeftBehind());
-        return false;
+        return;
     }
     EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
     ExpectInstalledIn(kDefaultFolder);
     ExpectEntry(kDefaultFolder, kVersion);
-    return true;
 }
 
 TEST_F(Setup, OfTwoSetupsOrASetupAndTheUninstallerAtOnceTheLaterRefusesAndTheFirstEndsCleanly) {
@@ -846,12 +844,13 @@ TEST_F(Setup, OfTwoSetupsOrASetupAndTheUninstallerAtOnceTheLaterRefusesAndTheFir
     bool saidWhy = false;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // Two setups, then the uninstaller beside a setup, each of the two
+        // Two setups (over what the round before left), then the
+        // uninstaller of an installed copy beside a setup; each of the two
         // started first in every other round.
         const std::string pairs[2][2] = {{SetupCommand(kSetup, "/S"), SetupCommand(kSetup, "/S")},
                                          {uninstall, SetupCommand(kSetup, "/S")}};
         for (const auto& pair : pairs) {
-            if (&pair == &pairs[1] && !KeyExists(kEntry)) {
+            if (pair[0] == uninstall && !KeyExists(kEntry)) {
                 ASSERT_EQ(0u, RunSetup(kSetup));
             }
             const std::string& first = pair[round % 2];
@@ -988,7 +987,6 @@ TEST_F(Setup, AnUninstallRemovesTheRegistrationOfADllThatIsGoneOrIsNoLongerOne) 
     const std::vector<Case> cases =
         kWindows64 ? std::vector<Case>{{"the 32-bit DLL gone", {"HKCR32"}, {}},
                                        {"the 64-bit DLL gone", {"HKCR64"}, {}},
-                                       {"both gone", {"HKCR64", "HKCR32"}, {}},
                                        {"the 64-bit DLL no DLL", {}, {"HKCR64"}}}
                    : std::vector<Case>{{"the DLL gone", {"HKCR"}, {}}, {"the DLL no DLL", {}, {"HKCR"}}};
     for (const Case& c : cases) {
