@@ -8,7 +8,15 @@
 ; for 32-bit programs' file dialogs.  On 32-bit Windows it installs the 32-bit
 ; DLL alone.  The DLLs' own DllRegisterServer and DllUnregisterServer write
 ; and remove every registry entry of theirs; the setup writes only its
-; Add/Remove Programs entry.
+; Add/Remove Programs entry.  A DLL that is gone (or does not unregister)
+; is unregistered by wyxRegistration.exe, a helper built from the DLL's own
+; registration code and resources, of the same bitness.  The keys that the
+; DLLs' registration creates and their unregistration leaves (the shell's
+; type keys, the current user's Software\WYX), where this setup created them,
+; are recorded in the entry and removed at uninstall while they are empty.
+;
+; One setup or uninstaller at a time: a second one that starts while one
+; runs does nothing and ends with 1618.
 ;
 ; A DLL that a running program holds (Explorer does) cannot be deleted or
 ; overwritten: it is unregistered, renamed aside and deleted at the next
@@ -16,10 +24,13 @@
 ;
 ; Exit codes: 0 done; 3010 done, a restart completes it; 1602 cancelled;
 ; 1603 failed (nothing installed; also when /D= names a folder that cannot
-; be used); 1638 a newer version is installed (a silent
-; setup refuses to replace it); 740 not run as an administrator.
+; be used); 1618 another setup or uninstaller of the product is running;
+; 1638 a newer version is installed (a silent setup refuses to replace
+; it); 740 not run as an administrator.  A silent setup or uninstaller that
+; refuses writes why to its standard error, when it has one.
 ;
-; makensis -DDLL32=... -DDLL64=... -DOUTDIR=... wyxExtensions.nsi (tools/package.sh);
+; makensis -DDLL32=... -DDLL64=... -DHELPER32=... -DHELPER64=... -DOUTDIR=...
+; wyxExtensions.nsi (tools/package.sh);
 ; the version is the DLLs' own version block's.  SIGN_COMMAND, when defined,
 ; is run on the uninstaller and on the setup ("%1" is the file).  A test's
 ; setup may claim another version with -DSETUP_VERSION=...
@@ -31,12 +42,13 @@ SetCompressor /SOLID lzma
 
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include TextFunc.nsh
 !include WordFunc.nsh
 !include x64.nsh
 !include MUI2.nsh
 
-!ifndef DLL32 | DLL64 | OUTDIR
-    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL) and OUTDIR"
+!ifndef DLL32 | DLL64 | HELPER32 | HELPER64 | OUTDIR
+    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL), HELPER32 and HELPER64 (wyxRegistration.exe of each) and OUTDIR"
 !endif
 
 !getdllversion "${DLL32}" DLL32_VERSION_
@@ -53,11 +65,18 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "WYX"
 !define DLL "wyxExtensions.DLL"
 !define UNINSTALLER "uninstall.exe"
+!define HELPER "wyxRegistration.exe"
+; Held by every running setup and uninstaller of the product, in every session.
+!define LOCK "Global\wyxExtensions Setup"
+!define SESSION_MANAGER "SYSTEM\CurrentControlSet\Control\Session Manager"
+; The longest path that a DLL's own path may have (MAX_PATH less its zero).
+!define LONGEST_PATH 259
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 !define EXIT_RESTART 3010
 !define EXIT_CANCELLED 1602
 !define EXIT_FAILED 1603
+!define EXIT_ALREADY_RUNNING 1618
 !define EXIT_NEWER_INSTALLED 1638
 !define EXIT_NOT_ADMINISTRATOR 740
 
@@ -88,6 +107,7 @@ VIAddVersionKey LegalCopyright "Copyright (C) 2026 ${PUBLISHER}"
 !define MUI_CUSTOMFUNCTION_UNABORT un.Cancelled
 !define MUI_DIRECTORYPAGE_TEXT_TOP "The setup installs ${PRODUCT} into this folder.$\r$\n$\r$\nOn 64-bit Windows this folder gets the 64-bit DLL (for Explorer); the 32-bit DLL (for 32-bit programs) goes into the same folder under the 32-bit Program Files folder, or into its subfolder x86 when this folder lies elsewhere."
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} adds its commands to the shortcut menus of Explorer: $\"Make Directory!$\" and $\"Remove Junk!$\" on folders, $\"RO!$\" and $\"RW!$\" on every file, and De3Dodazi on songs."
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -104,10 +124,122 @@ Var OldCreated32
 Var Created        ; the outermost folders that this setup makes
 Var Created32
 Var Aside          ; "1" when the last RemoveDll renamed a held DLL aside
+Var Lock           ; the handle of ${LOCK}
+Var OldCreatedKeys ; the registry keys that the installed copy's setup made
+Var CreatedKeys    ; those of this setup, "|" between two, deepest first
 
 ; ---- Shared by the setup and the uninstaller ("un." for the uninstaller)
 
 !macro SharedFunctions un
+
+; Tells the message $R9: in a message box, and when silent on the standard
+; error (UTF-8), if there is one.
+Function ${un}Say
+    MessageBox MB_OK|MB_ICONSTOP "$R9" /SD IDOK
+    ${If} ${Silent}
+        Push $0
+        Push $1
+        Push $2
+        System::Call 'kernel32::GetStdHandle(i -12) p .r0'
+        ${If} $0 P<> 0
+        ${AndIf} $0 P<> -1
+            System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w "$R9$\r$\n", i -1, p 0, i 0, p 0, p 0) i .r1'
+            System::Alloc $1
+            Pop $2
+            System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w "$R9$\r$\n", i -1, p r2, i r1, p 0, p 0)'
+            IntOp $1 $1 - 1
+            System::Call 'kernel32::WriteFile(p r0, p r2, i r1, *i 0, p 0)'
+            System::Free $2
+        ${EndIf}
+        Pop $2
+        Pop $1
+        Pop $0
+    ${EndIf}
+FunctionEnd
+
+; Takes the lock that one setup or uninstaller of the product holds at a
+; time; quits with EXIT_ALREADY_RUNNING when another one holds it.
+Function ${un}TakeLock
+    System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${LOCK}") p .r0 ?e'
+    Pop $1
+    StrCpy $Lock $0
+    ${If} $0 P= 0
+    ${OrIf} $1 = 183  ; ERROR_ALREADY_EXISTS
+        StrCpy $R9 "Another setup or uninstall of ${PRODUCT} is running: this one ends without changing anything.$\r$\n$\r$\nRun it again once the other one has ended."
+        Call ${un}Say
+        SetErrorLevel ${EXIT_ALREADY_RUNNING}
+        Quit
+    ${EndIf}
+FunctionEnd
+
+; Deletes the registry key $R9 ("HKCR\..." or "HKCU\...", in the product's
+; view) when it holds neither subkeys nor values.
+Function ${un}DeleteKeyIfEmpty
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $0 $R9 4
+    StrCpy $1 $R9 "" 5
+    ${If} $0 == "HKCR"
+        StrCpy $0 0x80000000
+    ${ElseIf} $0 == "HKCU"
+        StrCpy $0 0x80000001
+    ${Else}
+        Goto done
+    ${EndIf}
+    StrCpy $2 0x20019  ; KEY_READ
+    ${If} ${RunningX64}
+        IntOp $2 $2 | 0x100  ; KEY_WOW64_64KEY
+    ${EndIf}
+    System::Call 'advapi32::RegOpenKeyExW(p r0, w r1, i 0, i r2, *p .r2) i .r3'
+    ${If} $3 != 0
+        Goto done
+    ${EndIf}
+    System::Call 'advapi32::RegQueryInfoKeyW(p r2, p 0, p 0, p 0, *i .r3, p 0, p 0, *i .r4, p 0, p 0, p 0, p 0) i .r0'
+    System::Call 'advapi32::RegCloseKey(p r2)'
+    ${If} $0 == 0
+    ${AndIf} $3 == 0
+    ${AndIf} $4 == 0
+        ${If} $R9 == "HKCR\$1"
+            DeleteRegKey HKCR $1
+        ${Else}
+            DeleteRegKey HKCU $1
+        ${EndIf}
+    ${EndIf}
+    done:
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Deletes each key of the list $R8 ("|" between two, deepest first) that is
+; empty.
+Function ${un}DeleteCreatedKeys
+    Push $R9
+    Push $0
+    Push $1
+    StrCpy $0 0
+    StrCpy $R9 ""
+    ${Do}
+        StrCpy $1 $R8 1 $0
+        ${If} $1 == "|"
+        ${OrIf} $1 == ""
+            ${IfThen} $R9 != "" ${|} Call ${un}DeleteKeyIfEmpty ${|}
+            StrCpy $R9 ""
+            ${IfThen} $1 == "" ${|} ${Break} ${|}
+        ${Else}
+            StrCpy $R9 "$R9$1"
+        ${EndIf}
+        IntOp $0 $0 + 1
+    ${Loop}
+    Pop $1
+    Pop $0
+    Pop $R9
+FunctionEnd
 
 ; Quits with EXIT_NOT_ADMINISTRATOR unless an administrator runs it.
 Function ${un}RequireAdministrator
@@ -166,15 +298,24 @@ Function ${un}Regsvr32
 FunctionEnd
 
 ; Unregisters the DLL in folder $R0 with the regsvr32 of bitness $R1 and
-; deletes it.  A DLL that a running program holds is renamed aside and
-; deleted at the next restart ($Aside "1", reboot flag set).
+; deletes it; the uninstaller unregisters a DLL that is gone or does not
+; unregister with the helper.  A DLL that a running program holds is renamed
+; aside and deleted at the next restart ($Aside "1", reboot flag set).
 Function ${un}RemoveDll
     StrCpy $Aside ""
     ${IfNot} ${FileExists} "$R0\${DLL}"
+        !if "${un}" == "un."
+            Call un.UnregisterWithoutDll
+        !endif
         Return
     ${EndIf}
     StrCpy $R2 "/u"
     Call ${un}Regsvr32
+    !if "${un}" == "un."
+        ${If} $R3 != 0
+            Call un.UnregisterWithoutDll
+        ${EndIf}
+    !endif
     ClearErrors
     Delete "$R0\${DLL}"
     ${IfNot} ${Errors}
@@ -195,30 +336,21 @@ Function ${un}RemoveDll
     StrCpy $Aside "1"
 FunctionEnd
 
-; $R0: a folder to be made; gives in $R0 the outermost of it and its parents
-; that does not exist yet ("" when it exists): what the setup creates.
-Function ${un}OutermostMissing
-    Push $0
-    StrCpy $0 ""
-    ${Do}
-        ${IfThen} $R0 == "" ${|} ${Break} ${|}
-        ${IfThen} ${FileExists} "$R0\*.*" ${|} ${Break} ${|}
-        StrCpy $0 $R0
-        ${GetParent} $R0 $R0
-    ${Loop}
-    StrCpy $R0 $0
-    Pop $0
-FunctionEnd
-
 ; Removes the folder $R0 when it is empty, then its parents up to the
 ; outermost one that the setup made ($R7; "" for none), each while it is
-; empty.  When $Aside is "1" (a DLL in $R0 waits for the restart) they are
-; removed at the next restart, after the DLL.
+; empty; a folder that was there before the setup stays.  When $Aside is "1"
+; (a DLL in $R0 waits for the restart) they are removed at the next restart,
+; after the DLL.
 Function ${un}RemoveFolders
     Push $R0
     Push $0
     Push $1
     StrLen $0 $R7
+    StrCpy $1 $R0 $0
+    ${If} $R7 == ""
+    ${OrIf} $1 != $R7
+        Goto done
+    ${EndIf}
     ${Do}
         ${If} $Aside == "1"
             RMDir /REBOOTOK $R0
@@ -233,6 +365,7 @@ Function ${un}RemoveFolders
         StrCpy $1 $R0 $0
         ${IfThen} $1 != $R7 ${|} ${Break} ${|}
     ${Loop}
+    done:
     Pop $1
     Pop $0
     Pop $R0
@@ -267,10 +400,166 @@ FunctionEnd
 
 !macroend
 
+; Unregisters what the DLL in folder $R0 registered in the view of
+; bitness $R1 when it is gone or does not unregister: the helper of that
+; bitness runs the DLL's own unregistration from its copy of the scripts and
+; the type library.
+Function un.UnregisterWithoutDll
+    DetailPrint "$R0\${DLL} is missing or does not unregister: its registration is removed without it"
+    InitPluginsDir
+    CreateDirectory "$PLUGINSDIR\$R1"
+    ${If} $R1 == 64
+        File "/oname=$PLUGINSDIR\64\${HELPER}" "${HELPER64}"
+    ${Else}
+        File "/oname=$PLUGINSDIR\32\${HELPER}" "${HELPER32}"
+    ${EndIf}
+    ExecWait '"$PLUGINSDIR\$R1\${HELPER}" /unregister' $R3
+FunctionEnd
+
 !insertmacro SharedFunctions ""
 !insertmacro SharedFunctions "un."
 
 ; ---- The setup
+
+; $R0: a path.  Gives in $R2 "1" when one of the file operations put off
+; until the next restart (the deletions and renames of MoveFileEx with
+; MOVEFILE_DELAY_UNTIL_REBOOT, NSIS's /REBOOTOK) deletes or moves it or
+; puts another file in its place, else "".  With $R1 "cancel" those
+; operations are taken off the list.
+Function PendingOperation
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    Push $6
+    Push $7
+    Push $8
+    Push $9
+    Push $R3
+    Push $R4
+    StrCpy $R2 ""
+    ; KEY_QUERY_VALUE | KEY_SET_VALUE
+    System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${SESSION_MANAGER}", i 0, i 3, *p .r0) i .r1'
+    ${If} $1 != 0
+        Goto done
+    ${EndIf}
+    System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, *i .r2, p 0, *i 0 r3) i .r1'
+    ${If} $1 != 0
+    ${OrIf} $2 != 7  ; REG_MULTI_SZ
+        System::Call 'advapi32::RegCloseKey(p r0)'
+        Goto done
+    ${EndIf}
+    ; Zeroed, with room for the zeros that end the list should the value
+    ; lack them.
+    IntOp $4 $3 + 8
+    System::Alloc $4
+    Pop $5
+    System::Alloc $4
+    Pop $6
+    System::Call 'advapi32::RegQueryValueExW(p r0, w "PendingFileRenameOperations", p 0, p 0, p r5, *i r3 r3) i .r1'
+    StrCpy $7 $5  ; the next pair
+    StrCpy $8 $6  ; where the pairs that stay go
+    IntOp $9 $5 + $3
+    ${Do}
+        ${IfThen} $1 != 0 ${|} ${Break} ${|}
+        ${IfThen} $7 >= $9 ${|} ${Break} ${|}
+        ; A pair: the file, then its new name ("" to delete it, "!" first
+        ; to replace a file of that name), each with "\??\" first.
+        System::Call 'kernel32::lstrlenW(p r7) i .r2'
+        ${IfThen} $2 == 0 ${|} ${Break} ${|}
+        IntOp $4 $2 + 1
+        IntOp $4 $4 * 2
+        IntOp $4 $4 + $7  ; the new name
+        System::Call 'kernel32::lstrlenW(p r4) i .r3'
+        System::Call 'kernel32::lstrcpynW(w .R3, p r7, i ${NSIS_MAX_STRLEN})'
+        System::Call 'kernel32::lstrcpynW(w .R4, p r4, i ${NSIS_MAX_STRLEN})'
+        IntOp $2 $2 + $3
+        IntOp $2 $2 + 2
+        IntOp $2 $2 * 2  ; the pair's bytes
+        StrCpy $3 $R4 1
+        ${IfThen} $3 == "!" ${|} StrCpy $R4 $R4 "" 1 ${|}
+        StrCpy $3 $R3 4
+        ${IfThen} $3 == "\??\" ${|} StrCpy $R3 $R3 "" 4 ${|}
+        StrCpy $3 $R4 4
+        ${IfThen} $3 == "\??\" ${|} StrCpy $R4 $R4 "" 4 ${|}
+        ; A folder's name may end in a backslash.
+        StrCpy $3 $R3 "" -1
+        ${IfThen} $3 == "\" ${|} StrCpy $R3 $R3 -1 ${|}
+        StrCpy $3 $R4 "" -1
+        ${IfThen} $3 == "\" ${|} StrCpy $R4 $R4 -1 ${|}
+        ${If} $R3 == $R0
+        ${OrIf} $R4 == $R0
+            StrCpy $R2 "1"
+        ${Else}
+            System::Call 'kernel32::RtlMoveMemory(p r8, p r7, i r2)'
+            IntOp $8 $8 + $2
+        ${EndIf}
+        IntOp $7 $7 + $2
+    ${Loop}
+    ${If} $R1 == "cancel"
+    ${AndIf} $R2 == "1"
+        IntOp $3 $8 - $6
+        ${If} $3 == 0
+            System::Call 'advapi32::RegDeleteValueW(p r0, w "PendingFileRenameOperations")'
+        ${Else}
+            IntOp $3 $3 + 2  ; the zero that ends the list
+            System::Call 'advapi32::RegSetValueExW(p r0, w "PendingFileRenameOperations", i 0, i 7, p r6, i r3)'
+        ${EndIf}
+    ${EndIf}
+    System::Free $5
+    System::Free $6
+    System::Call 'advapi32::RegCloseKey(p r0)'
+    done:
+    Pop $R4
+    Pop $R3
+    Pop $9
+    Pop $8
+    Pop $7
+    Pop $6
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; Takes off the restart's list every operation on the file $R0.
+Function CancelPendingOperations
+    Push $R1
+    Push $R2
+    StrCpy $R1 "cancel"
+    Call PendingOperation
+    Pop $R2
+    Pop $R1
+FunctionEnd
+
+; $R0: a folder to be made; gives in $R0 the outermost of it and its parents
+; that this setup makes: those missing and those whose deletion waits for
+; the restart (that of a copy uninstalled with a DLL in use), whose deletion
+; it cancels ("" when the folder is there to stay).
+Function OutermostToMake
+    Push $0
+    Push $R1
+    Push $R2
+    StrCpy $0 ""
+    StrCpy $R1 "cancel"
+    ${Do}
+        ${IfThen} $R0 == "" ${|} ${Break} ${|}
+        ${If} ${FileExists} "$R0\*.*"
+            Call PendingOperation
+            ${IfThen} $R2 != "1" ${|} ${Break} ${|}
+        ${EndIf}
+        StrCpy $0 $R0
+        ${GetParent} $R0 $R0
+    ${Loop}
+    StrCpy $R0 $0
+    Pop $R2
+    Pop $R1
+    Pop $0
+FunctionEnd
 
 ; The installed copy as its Add/Remove Programs entry records it: $OldFolder
 ; and $OldVersion, both "" when there is none.
@@ -280,13 +569,14 @@ Function ReadInstalledCopy
     ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" DisplayVersion
     ReadRegStr $OldCreated HKLM "${UNINSTALL_KEY}" CreatedFolder
     ReadRegStr $OldCreated32 HKLM "${UNINSTALL_KEY}" CreatedFolder32
+    ReadRegStr $OldCreatedKeys HKLM "${UNINSTALL_KEY}" CreatedKeys
 FunctionEnd
 
 ; The folder that /D= names on the process's command line, in $R0 ("" when
-; none is named).  The setup's own $CMDLINE has /D= cut off, and $INSTDIR is
-; empty in .onInit when the folder named cannot be used (its drive is missing,
-; or a part of its path is a file) or /D= was quoted.  No path holds a
-; slash, the setup's own included.
+; none is named), and in $R9 why it cannot be used, for a folder that the
+; setup's own check refused: $INSTDIR is empty in .onInit then.  The
+; setup's own $CMDLINE has /D= cut off.  No path holds a slash, the
+; setup's own included.
 Function NamedFolder
     System::Call 'kernel32::GetCommandLineW() t .r0'
     ClearErrors
@@ -295,17 +585,104 @@ Function NamedFolder
         StrCpy $R0 ""
     ${EndIf}
     ${WordFindS} "$R0" '"' "+1{" $R0
+    StrCpy $R9 ""
+    ${IfThen} $R0 == "" ${|} Return ${|}
+    ClearErrors
+    ${WordFindS} "$0" '"/D=' "E+1{" $1
+    ${IfNot} ${Errors}
+        StrCpy $R9 "/D= stands in quotes.  It takes the folder last on the command line, without quotes, even with spaces."
+        Return
+    ${EndIf}
+    ClearErrors
+    ${WordFindS} "$R0" "/" "E+1{" $1
+    ${IfNot} ${Errors}
+        StrCpy $R9 "it holds a forward slash (/).  Folders are separated by backslashes (\)."
+        Return
+    ${EndIf}
+    StrCpy $1 $R0 2 1
+    StrCpy $2 $R0 2
+    ${If} $1 != ":\"
+    ${AndIf} $2 != "\\"
+        StrCpy $R9 "it is not a full path.  Name the folder with its drive, as in C:\Tools\${PRODUCT}."
+        Return
+    ${EndIf}
+    StrLen $1 $R0
+    ${If} $1 <= 3
+        StrCpy $R9 "it is the root of a drive.  Name a folder on it, as in $R0${PRODUCT}."
+        Return
+    ${EndIf}
+    StrCpy $1 $R0 3
+    ${If} $2 != "\\"
+    ${AndIfNot} ${FileExists} "$1*.*"
+        StrCpy $1 $R0 2
+        StrCpy $R9 "its drive $1 is missing."
+        Return
+    ${EndIf}
+    StrCpy $1 $R0
+    ${Do}
+        ${If} ${FileExists} $1
+        ${AndIfNot} ${FileExists} "$1\*.*"
+            StrCpy $R9 "$1 is a file, not a folder."
+            Return
+        ${EndIf}
+        ${GetParent} $1 $1
+    ${LoopUntil} $1 == ""
+    StrCpy $R9 "it is not a name that a folder can have."
+FunctionEnd
+
+; Why the folder $INSTDIR cannot be used, in $R9 ("" when it can): a path of
+; the setup's files in it would be too long, or it holds another program's
+; uninstaller.  A file of the product's own names is replaced; the
+; uninstaller of the installed copy, and one that waits for deletion at
+; the restart, is the product's.
+Function CheckFolder
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $0
+    Push $1
+    StrCpy $R9 ""
+    StrCpy $R0 $INSTDIR
+    ${If} ${RunningX64}
+        Call Folder32Of
+    ${EndIf}
+    ; The longest path: the DLL's in the 32-bit folder or in the install
+    ; folder (the uninstaller's name is shorter).
+    StrCpy $0 "$R0\${DLL}"
+    StrCpy $1 "$INSTDIR\${DLL}"
+    StrLen $R1 $0
+    StrLen $R2 $1
+    ${IfThen} $R1 > $R2 ${|} StrCpy $1 $0 ${|}
+    StrLen $R1 $1
+    ${If} $R1 > ${LONGEST_PATH}
+        StrCpy $R9 "The folder $INSTDIR cannot be used: it is too long.  The setup would put $1 there, a path of $R1 characters, and Windows loads a DLL from a path of at most ${LONGEST_PATH}."
+    ${ElseIf} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    ${AndIf} $INSTDIR != $OldFolder
+        StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
+        StrCpy $R1 ""
+        Call PendingOperation
+        ${If} $R2 != "1"
+            StrCpy $R9 "The folder $INSTDIR cannot be used: it holds the uninstaller of another program ($R0), which the setup would overwrite.  Choose a folder of ${PRODUCT}'s own."
+        ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+    Pop $R2
+    Pop $R1
+    Pop $R0
 FunctionEnd
 
 Function .onInit
     Call RequireAdministrator
+    Call TakeLock
     Call ReadInstalledCopy
     ; A folder that cannot be used is never swapped for another one
     ; silently: the silent setup fails, the interactive one says so and asks.
     Call NamedFolder
     ${If} $R0 != ""
     ${AndIf} $INSTDIR == ""
-        MessageBox MB_OK|MB_ICONEXCLAMATION "The folder $R0 cannot be used: its drive is missing, or a part of its path is a file.$\r$\n$\r$\n/D= names the folder last on the command line, without quotes.  Choose another folder." /SD IDOK
+        StrCpy $R9 "The folder $R0 cannot be used: $R9$\r$\n$\r$\nChoose another folder."
+        Call Say
         ${If} ${Silent}
             SetErrorLevel ${EXIT_FAILED}
             Quit
@@ -324,11 +701,28 @@ Function .onInit
     ${If} $OldVersion != ""
         ${VersionCompare} $OldVersion "${SETUP_VERSION}" $0
         ${If} $0 == 1
-            MessageBox MB_YESNO|MB_ICONQUESTION "${PRODUCT} $OldVersion is installed, which is newer than this setup's ${SETUP_VERSION}.$\r$\n$\r$\nReplace it with the older version?" /SD IDNO IDYES replace
+            MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "${PRODUCT} $OldVersion is installed, which is newer than this setup's ${SETUP_VERSION}.$\r$\n$\r$\nReplace it with the older version?" /SD IDNO IDYES replace
             SetErrorLevel ${EXIT_NEWER_INSTALLED}
             Quit
             replace:
         ${EndIf}
+    ${EndIf}
+    ; The interactive setup checks the folder on its page.
+    ${If} ${Silent}
+        Call CheckFolder
+        ${If} $R9 != ""
+            Call Say
+            SetErrorLevel ${EXIT_FAILED}
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function DirectoryLeave
+    Call CheckFolder
+    ${If} $R9 != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION $R9
+        Abort
     ${EndIf}
 FunctionEnd
 
@@ -340,6 +734,44 @@ Function .onInstSuccess
     ${If} ${RebootFlag}
         SetErrorLevel ${EXIT_RESTART}
     ${EndIf}
+FunctionEnd
+
+; Adds to $CreatedKeys (which starts as the installed copy's) the keys that
+; the DLLs' registration creates and their unregistration leaves and that
+; are missing now, as the helper names them.
+Function RecordCreatedKeys
+    StrCpy $CreatedKeys $OldCreatedKeys
+    InitPluginsDir
+    File "/oname=$PLUGINSDIR\${HELPER}" "${HELPER32}"
+    ExecWait '"$PLUGINSDIR\${HELPER}" /kept-keys "$PLUGINSDIR\kept-keys.txt"' $0
+    ClearErrors
+    FileOpen $1 "$PLUGINSDIR\kept-keys.txt" r
+    ${IfThen} ${Errors} ${|} Return ${|}
+    ${Do}
+        ClearErrors
+        FileRead $1 $2
+        ${IfThen} ${Errors} ${|} ${Break} ${|}
+        ${TrimNewLines} $2 $2
+        StrCpy $3 $2 4
+        StrCpy $4 $2 "" 5
+        ClearErrors
+        ${If} $3 == "HKCR"
+            EnumRegKey $0 HKCR $4 0
+        ${ElseIf} $3 == "HKCU"
+            EnumRegKey $0 HKCU $4 0
+        ${Else}
+            ${Continue}
+        ${EndIf}
+        ${If} ${Errors}
+            ; Deepest first: a key comes after those below it.
+            ${If} $CreatedKeys == ""
+                StrCpy $CreatedKeys $2
+            ${Else}
+                StrCpy $CreatedKeys "$2|$CreatedKeys"
+            ${EndIf}
+        ${EndIf}
+    ${Loop}
+    FileClose $1
 FunctionEnd
 
 ; Registers the DLL in $R0 with the regsvr32 of bitness $R1; on failure
@@ -356,6 +788,8 @@ Function RegisterDll
         StrCpy $R7 $Created
         StrCpy $R8 $Created32
         Call RemoveCopy
+        StrCpy $R8 $CreatedKeys
+        Call DeleteCreatedKeys
         SetErrorLevel ${EXIT_FAILED}
         Abort "Registering ${DLL} failed."
     ${EndIf}
@@ -393,18 +827,34 @@ Section
     StrCpy $R8 ""
     Call RemoveCopy
 
+    ; Nothing that the restart does may undo what this setup puts in place:
+    ; its files' deletions and renames are cancelled, and so are those of
+    ; its folders, which it then counts as made by it.
+    ${ForEach} $R1 1 3 + 1
+        ${If} $R1 == 1
+            StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
+        ${ElseIf} $R1 == 2
+            StrCpy $R0 "$INSTDIR\${DLL}"
+        ${Else}
+            StrCpy $R0 "$Folder32\${DLL}"
+        ${EndIf}
+        Call CancelPendingOperations
+    ${Next}
+
     ; The folders this setup makes, for the uninstaller to remove; in the
     ; folder of the installed copy, whose held DLL keeps it, that copy's.
     StrCpy $R0 $INSTDIR
-    Call OutermostMissing
+    Call OutermostToMake
     StrCpy $Created $R0
     StrCpy $R0 $Folder32
-    Call OutermostMissing
+    Call OutermostToMake
     StrCpy $Created32 $R0
     ${If} $INSTDIR == $OldFolder
         ${IfThen} $Created == "" ${|} StrCpy $Created $OldCreated ${|}
         ${IfThen} $Created32 == "" ${|} StrCpy $Created32 $OldCreated32 ${|}
     ${EndIf}
+
+    Call RecordCreatedKeys
 
     SetOutPath $INSTDIR
     ${If} ${RunningX64}
@@ -435,6 +885,7 @@ Section
     ${If} ${RunningX64}
         WriteRegStr HKLM "${UNINSTALL_KEY}" CreatedFolder32 "$Created32"
     ${EndIf}
+    WriteRegStr HKLM "${UNINSTALL_KEY}" CreatedKeys "$CreatedKeys"
     ; _?= keeps the uninstaller in its folder, so that whoever runs it
     ; waits for it and gets its exit code.
     WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
@@ -461,7 +912,8 @@ SectionEnd
 Function un.onInit
     ; /cleanup=PID: the copy that the uninstaller leaves in the temporary
     ; folder waits for it to end, then deletes it and its folders (up to the
-    ; one named by /created=).
+    ; one named by /created=).  It holds the lock that it inherited from the
+    ; uninstaller until it ends.
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/cleanup=" $1
@@ -484,6 +936,7 @@ Function un.onInit
         Quit
     ${EndIf}
     Call un.RequireAdministrator
+    Call un.TakeLock
 FunctionEnd
 
 Function un.Cancelled
@@ -521,7 +974,20 @@ Function un.RemoveUninstaller
         ; FILE_FLAG_DELETE_ON_CLOSE, shared for reading and deleting: the
         ; file goes when the copy, which runs from it, ends.
         System::Call 'kernel32::CreateFileW(w r1, i 0x80000000, i 5, p 0, i 3, i 0x04000000, p 0) p .r2'
-        Exec '"$1" /S /cleanup=$0 /created=$R7 _?=$INSTDIR'
+        ; The copy inherits the lock (HANDLE_FLAG_INHERIT): no setup starts
+        ; before it has deleted the files.  STARTUPINFOW (68 bytes, its size
+        ; first) and PROCESS_INFORMATION of a 32-bit process.
+        System::Call 'kernel32::SetHandleInformation(p $Lock, i 1, i 1)'
+        System::Call '*(i 68, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0, i 0) p .r3'
+        System::Call '*(i 0, i 0, i 0, i 0) p .r4'
+        System::Call 'kernel32::CreateProcessW(w r1, w `"$1" /S /cleanup=$0 /created=$R7 _?=$INSTDIR`, p 0, p 0, i 1, i 0, p 0, p 0, p r3, p r4) i .r5'
+        ${If} $5 != 0
+            System::Call '*$4(p .r5, p .r6)'
+            System::Call 'kernel32::CloseHandle(p r5)'
+            System::Call 'kernel32::CloseHandle(p r6)'
+        ${EndIf}
+        System::Free $3
+        System::Free $4
         System::Call 'kernel32::CloseHandle(p r2)'
     ${EndIf}
 FunctionEnd
@@ -533,6 +999,8 @@ Section Uninstall
     StrCpy $R0 $INSTDIR
     StrCpy $R5 "keep"
     Call un.RemoveCopy
+    ReadRegStr $R8 HKLM "${UNINSTALL_KEY}" CreatedKeys
+    Call un.DeleteCreatedKeys
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     Call un.RemoveUninstaller
 SectionEnd

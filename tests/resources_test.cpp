@@ -79,9 +79,47 @@ TEST(Resources, RegistryScriptsMarkTheClassAndHandlerKeysForceRemove) {
     }
 }
 
+// The keys that unregistration leaves, for the setup to remove where it
+// made them: the class root and each shell type's keys, a key before those
+// below it, each once.
+TEST(Resources, RegistryScriptsMarkTheSharedKeysNoRemove) {
+    struct Script {
+        UINT id;
+        std::vector<std::string> keys;
+    };
+    const std::vector<std::string> shellEx = {"ShellEx", "ShellEx\\ContextMenuHandlers"};
+    auto typeKeys = [&shellEx](std::vector<std::string> keys, const std::string& type) {
+        keys.push_back(type);
+        for (const std::string& below : shellEx) {
+            keys.push_back(type + "\\" + below);
+        }
+        return keys;
+    };
+    const std::vector<std::string> folders =
+        typeKeys(typeKeys(typeKeys({"CLSID"}, "Folder"), "Directory"), "Directory\\Background");
+    std::vector<std::string> directories = folders;
+    directories.erase(std::find(directories.begin(), directories.end(), "Directory\\ShellEx"),
+                      std::find(directories.begin(), directories.end(), "Directory\\Background"));
+    const Script scripts[] = {
+        {IDR_DE3DODAZI, typeKeys({"CLSID"}, "Winamp.File")},
+        {IDR_MAKEDIR, directories},
+        {IDR_TOGGLEREADONLY, typeKeys({"CLSID"}, "*")},
+        {IDR_REMOVEJUNK, directories},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.id);
+        const std::vector<BYTE> text = RawResource("REGISTRY", MAKEINTRESOURCEA(script.id));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(script.keys, NoRemoveKeys(std::string(text.begin(), text.end())));
+    }
+    EXPECT_EQ((std::vector<std::string>{"a", "a\\b"}),
+              NoRemoveKeys("HKCR { NoRemove a { NoRemove b ForceRemove c { NoRemove d } } NoRemove a { } }"));
+}
+
 TEST(Resources, AScriptThatCannotBeReadNamesNoKeys) {
     EXPECT_EQ(std::vector<std::string>{}, ForceRemoveKeys("HKCR { ForceRemove a = s 'x' "));
     EXPECT_EQ(std::vector<std::string>{}, ForceRemoveKeys("HKCR { ForceRemove 'never ended }"));
+    EXPECT_EQ(std::vector<std::string>{}, NoRemoveKeys("HKCR { NoRemove a { NoRemove 'never ended }"));
     EXPECT_EQ((std::vector<std::string>{"a\\b", "it's"}),
               ForceRemoveKeys("HKCR { NoRemove a { ForceRemove b { ForceRemove c } } ForceRemove 'it''s' }"));
 }

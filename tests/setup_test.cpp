@@ -3,8 +3,9 @@
 // program's own bitness: what it installs where, what it registers in each
 // registry view, its Add/Remove Programs entry, the uninstall back to the
 // fresh prefix, an install over an installed copy, DLLs held by a running
-// program, and a run without administrator rights.  Every test starts and
-// ends with nothing installed.
+// program, and a run without administrator rights; two setups at once, a
+// folder of another program's, DLLs gone before the uninstall.  Every test
+// starts and ends with nothing installed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,6 +38,7 @@ const bool kWindows64 = sizeof(void*) == 8;
 const DWORD kRestartNeeded = 3010;
 const DWORD kCancelled = 1602;
 const DWORD kFailed = 1603;
+const DWORD kAlreadyRunning = 1618;
 const DWORD kNewerInstalled = 1638;
 const DWORD kNotAdministrator = 740;
 
@@ -81,21 +83,12 @@ const std::string kMachine = kWindows64 ? "HKLM64" : "HKLM";
 const std::string kUser = kWindows64 ? "HKCU64" : "HKCU";
 const std::string kUninstallKeys = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const std::string kEntry = kMachine + kUninstallKeys + "\\wyxExtensions";
-// Left by design, as unregistration leaves them: the user's "Software\WYX"
-// (it removes "WYX Extensions" below it), and the shell's keys of the types
-// whose menus the handlers join, with their ShellEx and ContextMenuHandlers
-// keys, which the registry scripts mark as never to be removed.
-const std::string kLeftByDesign = kUser + "\\Software\\WYX";
-std::set<std::string> LeftByDesign() {
-    std::set<std::string> keys = {KeyLine(kLeftByDesign)};
-    for (const char* type : {"Winamp.File", "Folder", "Directory", "Directory\\Background", "*"}) {
-        const std::string key = kMachine + "\\Software\\Classes\\" + type;
-        for (const char* below : {"", "\\ShellEx", "\\ShellEx\\ContextMenuHandlers"}) {
-            keys.insert(KeyLine(key + below));
-        }
-    }
-    return keys;
-}
+// The current user's key that registration creates and unregistration
+// leaves (it removes "WYX Extensions" below it); the setup removes it when
+// it made it.
+const std::string kUserKey = kUser + "\\Software\\WYX";
+// The held lock of a running setup or uninstaller.
+const wchar_t kSetupLock[] = L"Global\\wyxExtensions Setup";
 
 std::string ShellFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
@@ -206,19 +199,8 @@ std::set<std::string> FilesInstalledIn(const std::string& folder) {
     return files;
 }
 
-// What the registry holds beyond the fresh prefix, apart from the keys
-// that unregistration leaves by design (empty); empty when it is as fresh.
-std::string RegistryLeftBehind() {
-    const std::set<std::string> leftByDesign = LeftByDesign();
-    std::vector<std::string> registry;
-    for (const std::string& line : Registry()) {
-        if (leftByDesign.count(line) == 0 ||
-            std::binary_search(Fresh().registry.begin(), Fresh().registry.end(), line)) {
-            registry.push_back(line);
-        }
-    }
-    return Changes(Fresh().registry, registry);
-}
+// How the registry differs from the fresh prefix's; empty when it is as fresh.
+std::string RegistryLeftBehind() { return Changes(Fresh().registry, Registry()); }
 
 std::string FilesLeftBehind() { return Changes(Sorted(Fresh().files), Sorted(FileTree())); }
 
@@ -228,15 +210,21 @@ std::string LeftBehind() { return RegistryLeftBehind() + FilesLeftBehind(); }
 
 // ---- Running things
 
-DWORD Run(const std::string& commandLine, HANDLE token = nullptr) {
+ProgramRun RunToTheEnd(const std::string& commandLine, HANDLE token = nullptr) {
     const ProgramRun run = RunCommandLine(commandLine, {}, token);
     EXPECT_TRUE(run.finished) << commandLine << "\n" << run;
-    return run.exitCode;
+    return run;
+}
+
+DWORD Run(const std::string& commandLine, HANDLE token = nullptr) { return RunToTheEnd(commandLine, token).exitCode; }
+
+std::string SetupCommand(const std::string& setup, const std::string& options) {
+    return "\"" + setup + "\" " + options;
 }
 
 // The setup with its options, as an administrator's command prompt runs it.
 DWORD RunSetup(const std::string& setup, const std::string& options = "/S", HANDLE token = nullptr) {
-    return Run("\"" + setup + "\" " + options, token);
+    return Run(SetupCommand(setup, options), token);
 }
 
 std::string Text(const RegistryValue& value) { return value.data.substr(0, value.data.find('\0')); }
@@ -277,11 +265,28 @@ bool WaitUntilGone(const std::string& path) {
     return WaitFor([&] { return !Exists(path); }, 100);
 }
 
+// Whether a setup or an uninstaller (or the copy that finishes an uninstall)
+// holds the lock.
+bool SetupRunning() {
+    HANDLE lock = OpenMutexW(SYNCHRONIZE, FALSE, kSetupLock);
+    if (lock == nullptr) {
+        return false;
+    }
+    CloseHandle(lock);
+    return true;
+}
+
+// Waits up to half a minute until no setup or uninstaller runs.
+bool WaitUntilNoSetupRuns() {
+    return WaitFor([] { return !SetupRunning(); }, 300);
+}
+
 // The folders that go with the uninstaller's own file, just after it ends:
-// the install folder and the outermost ones that the setup made.
+// the outermost ones that the setup made (the install folder among them,
+// unless it was there before).
 std::vector<std::string> FoldersGoingLast() {
     std::vector<std::string> folders;
-    for (const char* name : {"InstallLocation", "CreatedFolder", "CreatedFolder32"}) {
+    for (const char* name : {"CreatedFolder", "CreatedFolder32"}) {
         const std::string folder = ValueText(kEntry, name);
         if (!folder.empty()) {
             folders.push_back(folder);
@@ -290,13 +295,15 @@ std::vector<std::string> FoldersGoingLast() {
     return folders;
 }
 
-// Runs an uninstall command; once it succeeded, waits for the folders that
-// go after it (unless at a restart).
+// Runs an uninstall command; once it succeeded, waits for the copy of the
+// uninstaller that deletes its file after it, and for the folders that go
+// then (unless at a restart).
 DWORD RunUninstaller(const std::string& command, HANDLE token = nullptr) {
     EXPECT_NE("", command);
     const std::vector<std::string> folders = FoldersGoingLast();
     const DWORD exitCode = Run(command, token);
     if (exitCode == 0) {
+        EXPECT_TRUE(WaitUntilNoSetupRuns());
         for (const std::string& folder : folders) {
             EXPECT_TRUE(WaitUntilGone(folder)) << folder;
         }
@@ -594,9 +601,9 @@ TEST_F(Setup, SilentInstallPutsEachDllInItsFolderRegisteredInItsViewAndSilentUni
     }
     ExpectMenusAndACommand(kDefaultFolder);
 
+    // The keys that registration created and unregistration left go too.
     EXPECT_EQ(0u, Uninstall());
     EXPECT_EQ("", LeftBehind());
-    EXPECT_EQ("", KeyTreeText(kLeftByDesign + "\\WYX Extensions"));
 }
 
 TEST_F(Setup, InstallingAgainOrANewerVersionKeepsOneEntryAndOneRegisteredCopyPerBitness) {
@@ -673,24 +680,56 @@ TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart)
     }
 }
 
-TEST_F(Setup, ASilentSetupToAFolderThatCannotBeUsedFailsInsteadOfInstallingElsewhere) {
+// A folder whose longest path of a DLL has length characters: the 32-bit
+// DLL's in its subfolder x86 on 64-bit Windows, else the DLL's in it.
+std::string FolderWithLongestDllPath(std::string::size_type length) {
+    const std::string::size_type below = (kWindows64 ? std::string("\\x86") : std::string()).size() + 1 + kDll.size();
+    std::string folder = "C:\\wyx";
+    while (folder.size() + below < length) {
+        // Names of at most 100 characters: a folder's name has at most 255.
+        const std::string::size_type name = std::min<std::string::size_type>(100, length - below - folder.size() - 1);
+        folder += "\\" + std::string(name, 'w');
+    }
+    return folder;
+}
+
+TEST_F(Setup, ASilentSetupToAFolderThatCannotBeUsedFailsInsteadOfInstallingElsewhereAndSaysWhy) {
     const std::string notAFolder = "C:\\wyx-a-file";
     HANDLE file = CreateFileW(Wide(notAFolder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
-    const std::string options[] = {
-        "/S /D=Q:\\wyxExtensions",            // a drive that is missing
-        "/S /D=" + notAFolder + "\\wyxExtensions",  // a file in its path
-        "/S \"/D=C:\\Wyx Tools\\Extensions\"",   // quoted: not what /D= takes
+    const std::string tooLong = FolderWithLongestDllPath(260);
+    struct Case {
+        std::string options, why;
     };
-    for (const std::string& option : options) {
-        SCOPED_TRACE(option);
-        EXPECT_EQ(kFailed, RunSetup(kSetup, option));
+    const Case cases[] = {
+        {"/S /D=Q:\\wyxExtensions", "its drive Q: is missing"},
+        {"/S /D=" + notAFolder + "\\wyxExtensions", notAFolder + " is a file, not a folder"},
+        {"/S \"/D=C:\\Wyx Tools\\Extensions\"", "/D= stands in quotes"},
+        {"/S /D=C:\\", "it is the root of a drive"},
+        {"/S /D=wyx", "it is not a full path"},
+        {"/S /D=..\\wyx", "it is not a full path"},
+        {"/S /D=C:/Wyx Tools/Extensions", "it holds a forward slash"},
+        {"/S /D=" + tooLong, "it is too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProgramRun run = RunToTheEnd(SetupCommand(kSetup, c.options));
+        EXPECT_EQ(kFailed, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find("cannot be used: " + c.why)) << run.err;
         EXPECT_FALSE(KeyExists(kEntry));
         EXPECT_FALSE(Exists(kDefaultFolder)) << "installed elsewhere";
     }
     DeleteFileW(Wide(notAFolder).c_str());
     EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, AFolderWhoseLongestDllPathHas259CharactersServes) {
+    const std::string folder = FolderWithLongestDllPath(259);
+    ASSERT_EQ(0u, RunSetup(kSetup, "/S /D=" + folder));
+    ExpectInstalledIn(folder);
+    EXPECT_EQ(0u, Uninstall());
+    EXPECT_EQ("", FilesLeftBehind());
 }
 
 TEST_F(Setup, ADllThatCannotBeRegisteredFailsTheSetupAndLeavesNothingInPlace) {
@@ -770,6 +809,237 @@ TEST_F(Setup, WithoutAdministratorRightsNeitherTheSetupNorTheUninstallerRuns) {
     ASSERT_EQ(0u, RunSetup(kSetup));
     EXPECT_EQ(kNotAdministrator, Uninstall(user.Get()));
     ExpectInstalledIn(kDefaultFolder);
+    ExpectEntry(kDefaultFolder, kVersion);
+}
+
+// The class keys of every DLL of an install, in its view.
+int ClassKeys(const std::string& folder) {
+    int keys = 0;
+    for (const InstalledDll& dll : Layout(folder)) {
+        for (const HandlerClass& handler : kHandlerClasses) {
+            keys += KeyExists(dll.classes + "\\CLSID\\" + GuidText(*handler.clsid));
+        }
+    }
+    return keys;
+}
+
+// The end of two runs at once: one clean install, or nothing installed.
+void ExpectOneInstallOrNone() {
+    EXPECT_TRUE(WaitUntilNoSetupRuns()) << "still running";
+    if (!KeyExists(kEntry)) {
+        EXPECT_EQ(0, ClassKeys(kDefaultFolder)) << "registered without an entry";
+        EXPECT_EQ("", FilesLeftBehind());
+        return;
+    }
+    EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
+    ExpectInstalledIn(kDefaultFolder);
+    ExpectEntry(kDefaultFolder, kVersion);
+}
+
+TEST_F(Setup, OfTwoSetupsOrASetupAndTheUninstallerAtOnceTheLaterRefusesAndTheFirstEndsCleanly) {
+    // Each round takes about 3 s under Wine.
+    const int kRounds = 20;
+    const std::string uninstall = "\"" + kDefaultFolder + "\\" + kUninstaller + "\" /S _?=" + kDefaultFolder;
+    int refused = 0;
+    bool saidWhy = false;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Two setups (over what the round before left), then the
+        // uninstaller of an installed copy beside a setup; each of the two
+        // started first in every other round.
+        const std::string pairs[2][2] = {{SetupCommand(kSetup, "/S"), SetupCommand(kSetup, "/S")},
+                                         {uninstall, SetupCommand(kSetup, "/S")}};
+        for (const auto& pair : pairs) {
+            if (pair[0] == uninstall && !KeyExists(kEntry)) {
+                ASSERT_EQ(0u, RunSetup(kSetup));
+            }
+            const std::string& first = pair[round % 2];
+            const std::string& second = pair[1 - round % 2];
+            std::future<ProgramRun> one = std::async(std::launch::async, RunToTheEnd, first, nullptr);
+            std::future<ProgramRun> other = std::async(std::launch::async, RunToTheEnd, second, nullptr);
+            const ProgramRun runs[] = {one.get(), other.get()};
+            int done = 0;
+            for (const ProgramRun& run : runs) {
+                EXPECT_TRUE(run.exitCode == 0 || run.exitCode == kAlreadyRunning) << run;
+                done += run.exitCode == 0;
+                if (run.exitCode == kAlreadyRunning) {
+                    ++refused;
+                    saidWhy = saidWhy || run.err.find("Another setup or uninstall of wyxExtensions is running") !=
+                                             std::string::npos;
+                }
+            }
+            EXPECT_LE(1, done);
+            ExpectOneInstallOrNone();
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+    EXPECT_LT(0, refused) << "never at once";
+    EXPECT_TRUE(saidWhy);
+    if (KeyExists(kEntry)) {
+        EXPECT_EQ(0u, Uninstall());
+    }
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, AReinstallAfterAnUninstallWithAHeldDllSurvivesTheRestartAndUninstalls) {
+    ASSERT_EQ(0u, RunSetup(kSetup));
+    const std::string held = kDefaultFolder + "\\" + kDll;
+    HMODULE module = LoadLibraryW(Wide(held).c_str());
+    ASSERT_NE(nullptr, module);
+    EXPECT_EQ(kRestartNeeded, Uninstall());
+    // Its own work needs no restart: the held DLL waits under another name.
+    EXPECT_EQ(0u, RunSetup(kSetup));
+    FreeLibrary(module);
+    Restart();
+    EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
+    ExpectInstalledIn(kDefaultFolder);
+    ExpectEntry(kDefaultFolder, kVersion);
+    EXPECT_EQ(0u, Uninstall());
+    EXPECT_EQ("", LeftBehind());
+}
+
+// A file of the test's own, with its text.
+void WriteTestFile(const std::string& path, const std::string& text) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << path;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+TEST_F(Setup, ASetupNeitherOverwritesNorDeletesWhatItDidNotPutInPlace) {
+    const std::string folder = "C:\\Tools";
+    const std::string otherUninstaller = folder + "\\" + kUninstaller;
+    const std::string usersFile = folder + "\\notes.txt";
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // in folder, before the setup
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an empty folder", {}, false},
+        {"a folder with a file of the user's", {usersFile}, false},
+        {"a folder with another program's uninstaller", {otherUninstaller, usersFile}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+        for (const std::string& file : c.files) {
+            WriteTestFile(file, "not wyxExtensions's: " + file);
+        }
+        const std::set<std::string> before = FileTree();
+        const ProgramRun run = RunToTheEnd(SetupCommand(kSetup, "/S /D=" + folder));
+        if (c.refused) {
+            EXPECT_EQ(kFailed, run.exitCode);
+            EXPECT_NE(std::string::npos, run.err.find("it holds the uninstaller of another program")) << run.err;
+            EXPECT_FALSE(KeyExists(kEntry));
+        } else {
+            EXPECT_EQ(0u, run.exitCode) << run;
+            ExpectInstalledIn(folder);
+            EXPECT_EQ(0u, Uninstall());
+        }
+        EXPECT_EQ("", Changes(Sorted(before), Sorted(FileTree())));
+        for (const std::string& file : c.files) {
+            EXPECT_EQ("not wyxExtensions's: " + file, Contents(file));
+            DeleteFileW(Wide(file).c_str());
+        }
+        EXPECT_TRUE(RemoveDirectoryW(Wide(folder).c_str()));
+    }
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, InteractivelyAFolderWithAnotherProgramsUninstallerIsSaidAndTheFolderPageShownAgain) {
+    const std::string folder = "C:\\Tools";
+    const std::string otherUninstaller = folder + "\\" + kUninstaller;
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+    WriteTestFile(otherUninstaller, "another program's");
+    std::future<DWORD> setup = Start(SetupCommand(kSetup, "/D=" + folder));
+    HWND window = WaitForWindow(kSetupCaption, false);
+    ASSERT_NE(nullptr, window) << "the setup's window";
+    ASSERT_TRUE(WaitForPage(window, "&Install"));
+    PressButton(window, kNextButton);
+    HWND box = WaitForWindow(kSetupCaption, true);
+    ASSERT_NE(nullptr, box) << "the message about the folder";
+    const std::vector<std::string> texts = StaticTexts(box);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(std::string::npos, texts.back().find("holds the uninstaller of another program")) << texts.back();
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitForPage(window, "&Install"));
+    EXPECT_EQ(folder, WindowText(GetDlgItem(Page(window), kFolderField)));
+    PressButton(window, kCancelButton);
+    box = WaitForWindow(kSetupCaption, true);
+    ASSERT_NE(nullptr, box) << "the question whether to quit";
+    PressButton(box, IDYES);
+    EXPECT_EQ(kCancelled, setup.get());
+    EXPECT_EQ("another program's", Contents(otherUninstaller));
+    DeleteFileW(Wide(otherUninstaller).c_str());
+    RemoveDirectoryW(Wide(folder).c_str());
+    EXPECT_EQ("", FilesLeftBehind());
+}
+
+TEST_F(Setup, AnUninstallRemovesTheRegistrationOfADllThatIsGoneOrIsNoLongerOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> gone, broken;  // the DLLs of the bitnesses named
+    };
+    const std::vector<Case> cases =
+        kWindows64 ? std::vector<Case>{{"the 32-bit DLL gone", {"HKCR32"}, {}},
+                                       {"the 64-bit DLL gone", {"HKCR64"}, {}},
+                                       {"the 64-bit DLL no DLL", {}, {"HKCR64"}}}
+                   : std::vector<Case>{{"the DLL gone", {"HKCR"}, {}}, {"the DLL no DLL", {}, {"HKCR"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0u, RunSetup(kSetup));
+        for (const InstalledDll& dll : Layout(kDefaultFolder)) {
+            const std::string path = dll.folder + "\\" + kDll;
+            if (std::count(c.gone.begin(), c.gone.end(), dll.classes) != 0) {
+                ASSERT_TRUE(DeleteFileW(Wide(path).c_str())) << path;
+            }
+            if (std::count(c.broken.begin(), c.broken.end(), dll.classes) != 0) {
+                WriteTestFile(path, "no DLL");
+            }
+        }
+        EXPECT_EQ(0u, Uninstall());
+        EXPECT_EQ("", LeftBehind());
+    }
+}
+
+TEST_F(Setup, KeysThatWereThereBeforeTheInstallStayAfterTheUninstall) {
+    // Another program's type, with nothing in it yet, and the user's key.
+    const std::string keys[] = {kMachine + "\\Software\\Classes\\Winamp.File", kUserKey};
+    for (const std::string& key : keys) {
+        ASSERT_FALSE(KeyExists(key));
+        HKEY root = key.compare(0, kUser.size(), kUser) == 0 ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
+        const std::string below = root == HKEY_CURRENT_USER ? "Software\\WYX" : "Winamp.File";
+        HKEY made = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, Wide(below).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &made, nullptr));
+        RegCloseKey(made);
+    }
+    ASSERT_EQ(0u, RunSetup(kSetup));
+    EXPECT_EQ(0u, Uninstall());
+    for (const std::string& key : keys) {
+        EXPECT_EQ(KeyLine(key), KeyTreeText(key)) << "there, and empty";
+        DeleteKeyTree(key);
+    }
+    EXPECT_EQ("", LeftBehind());
+}
+
+TEST_F(Setup, TheQuestionWhetherToReplaceANewerVersionAnswersNoByDefault) {
+    ASSERT_EQ(0u, RunSetup(kSetup));
+    std::future<DWORD> older = Start("\"" + kOlderSetup + "\"");
+    HWND box = WaitForWindow("wyxExtensions " + kOlderVersion + " Setup", true);
+    ASSERT_NE(nullptr, box) << "the question";
+    // Enter, where the keyboard focus is.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &thread));
+    HWND focus = thread.hwndFocus != nullptr ? thread.hwndFocus : box;
+    PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    EXPECT_EQ(kNewerInstalled, older.get()) << "Enter answered yes";
     ExpectEntry(kDefaultFolder, kVersion);
 }
 

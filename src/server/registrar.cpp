@@ -1,5 +1,6 @@
 #include "server/registrar.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,18 @@ struct ForceRemovedKeys {
     std::vector<std::string> otherKeys;    // the handler keys
 };
 
-ForceRemovedKeys ForceRemovedKeysOf(UINT script) {
-    ForceRemovedKeys keys;
+// The text of a REGISTRY resource of the module; empty when it is missing.
+std::string ScriptText(LPCWSTR script) {
     HMODULE module = ServerModule::InstanceHandle();
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(script), L"REGISTRY");
+    HRSRC resource = FindResourceW(module, script, L"REGISTRY");
     HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
     const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-    if (text == nullptr) {
-        return keys;
-    }
-    for (const std::string& key : ForceRemoveKeys(std::string(text, SizeofResource(module, resource)))) {
+    return text != nullptr ? std::string(text, SizeofResource(module, resource)) : std::string();
+}
+
+ForceRemovedKeys ForceRemovedKeysOf(UINT script) {
+    ForceRemovedKeys keys;
+    for (const std::string& key : ForceRemoveKeys(ScriptText(MAKEINTRESOURCEW(script)))) {
         if (keys.classKey.empty() && key.compare(0, 6, "CLSID\\") == 0) {
             keys.classKey = key;
         } else {
@@ -56,6 +59,16 @@ ForceRemovedKeys ForceRemovedKeysOf(UINT script) {
         }
     }
     return keys;
+}
+
+BOOL CALLBACK AddKeptKeys(HMODULE, LPCWSTR, LPWSTR script, LONG_PTR keys) {
+    auto* kept = reinterpret_cast<std::vector<std::string>*>(keys);
+    for (const std::string& key : NoRemoveKeys(ScriptText(script))) {
+        if (std::find(kept->begin(), kept->end(), key) == kept->end()) {
+            kept->push_back(key);
+        }
+    }
+    return TRUE;
 }
 
 // Deletes one key of HKEY_CLASSES_ROOT with everything below it, if it is there.
@@ -114,4 +127,11 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
         hr = E_OUTOFMEMORY;
     }
     return hr;
+}
+
+std::vector<std::string> KeptClassesKeys() {
+    std::vector<std::string> keys;
+    EnumResourceNamesW(ServerModule::InstanceHandle(), L"REGISTRY", &AddKeptKeys,
+                       reinterpret_cast<LONG_PTR>(&keys));
+    return keys;
 }

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 // {44EC053A-400F-11D0-9DCD-00A0C90391D3}
 extern const CLSID CLSID_Registrar;
 // {44EC053B-400F-11D0-9DCD-00A0C90391D3}
@@ -31,6 +34,10 @@ struct IRegistrar : public IUnknown {
 // Runs the REGISTRY script resource of the module through the registrar, to
 // register or to unregister.  The registrar's result.
 HRESULT RunRegistryScript(UINT script, bool registering);
+
+// The keys below HKEY_CLASSES_ROOT that the module's scripts mark NoRemove,
+// each once, a key before those below it.
+std::vector<std::string> KeptClassesKeys();
 
 // The registration routine of a class-table row.
 template <UINT Script>

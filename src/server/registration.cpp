@@ -13,6 +13,8 @@
 #include "server/class_entry.h"
 #include "server/module_path.h"
 #include "server/registry_key.h"
+#include "server/registrar.h"
+#include "server/registration.h"
 #include "server/registry_view.h"
 #include "server/server_module.h"
 #include "wyxExtensions.h"
@@ -100,7 +102,11 @@ bool OtherPlatformHolds(const std::string& localeKey) {
     return OtherViewHasClassesKey(localeKey + (sizeof(void*) == 8 ? "\\win32" : "\\win64"));
 }
 
-void UnregisterTypeLibrary() {
+// moduleMayBeGone: the registration may be that of a module of this program
+// whose file is gone.  The platform finds the library's interfaces in the
+// library as it was registered, read from the file it was registered from:
+// this module registers it first, so that its registration goes whole.
+void UnregisterTypeLibrary(bool moduleMayBeGone) {
     ComPtr<ITypeLib> library;
     std::string path;
     if (FAILED(LoadModuleTypeLibrary(&library, &path))) {
@@ -119,6 +125,9 @@ void UnregisterTypeLibrary() {
                 locale.DeleteSubkeyTree(own);
             }
         } else {
+            if (moduleMayBeGone) {
+                RegisterTypeLibrary();
+            }
             typedef HRESULT(WINAPI * UnRegisterTypeLibFunction)(REFGUID, WORD, WORD, LCID, SYSKIND);
             LoadedModule automation("oleaut32.dll");
             auto unregister = reinterpret_cast<UnRegisterTypeLibFunction>(
@@ -175,7 +184,7 @@ STDAPI DllRegisterServer() {
     }
 }
 
-STDAPI DllUnregisterServer() {
+HRESULT UnregisterServer(bool moduleMayBeGone) {
     try {
         {
             RegistryKey approved;
@@ -195,9 +204,20 @@ STDAPI DllUnregisterServer() {
         for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
             entry->updateRegistry(FALSE);
         }
-        UnregisterTypeLibrary();
+        UnregisterTypeLibrary(moduleMayBeGone);
     } catch (...) {
         // Unregistration reports success whatever failed.
     }
     return S_OK;
+}
+
+STDAPI DllUnregisterServer() { return UnregisterServer(false); }
+
+std::vector<std::string> KeptKeys() {
+    std::vector<std::string> keys;
+    for (const std::string& key : KeptClassesKeys()) {
+        keys.push_back("HKCR\\" + key);
+    }
+    keys.push_back(std::string("HKCU\\") + kSettingsParent);
+    return keys;
 }

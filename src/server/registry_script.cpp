@@ -1,5 +1,6 @@
 #include "server/registry_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -8,6 +9,14 @@ namespace {
 // The script's words, as the registrar reads them: quoted strings (a doubled
 // quote stands for one), "}" and "=" wherever a word starts, and otherwise
 // everything up to the next blank, of which a lone "{" opens a block.
+// A key that a script names, and whether unregistration takes it whole
+// (ForceRemove, outside any other such key) or leaves it (NoRemove).
+struct ScriptKey {
+    std::string path;
+    bool forceRemove;
+    bool noRemove;
+};
+
 struct Token {
     enum Kind { Word, Quoted, Equals, Open, Close, End, Bad } kind;
     std::string text;
@@ -75,7 +84,7 @@ public:
     explicit Parser(const std::string& text) : tokens_(text) { Advance(); }
 
     // script: a root key and its block, any number of times.
-    bool Script(std::vector<std::string>* keys) {
+    bool Script(std::vector<ScriptKey>* keys) {
         while (current_.kind != Token::End) {
             if (current_.kind != Token::Word) {
                 return false;
@@ -94,7 +103,7 @@ private:
     bool IsName() const { return current_.kind == Token::Word || current_.kind == Token::Quoted; }
 
     // "{" entries "}", the "{" being the current token.
-    bool Block(const std::string& path, bool insideForceRemove, std::vector<std::string>* keys) {
+    bool Block(const std::string& path, bool insideForceRemove, std::vector<ScriptKey>* keys) {
         if (++depth_ > kMaxDepth) {
             return false;
         }
@@ -110,17 +119,21 @@ private:
     }
 
     // [NoRemove | ForceRemove | Delete | val] name [= type value] [block]
-    bool Entry(const std::string& path, bool insideForceRemove, std::vector<std::string>* keys) {
+    bool Entry(const std::string& path, bool insideForceRemove, std::vector<ScriptKey>* keys) {
         if (!IsName()) {
             return false;
         }
         bool forceRemove = false;
+        bool noRemove = false;
         bool value = false;
         if (current_.kind == Token::Word) {
             if (SameWord(current_.text, "ForceRemove")) {
                 forceRemove = true;
                 Advance();
-            } else if (SameWord(current_.text, "NoRemove") || SameWord(current_.text, "Delete")) {
+            } else if (SameWord(current_.text, "NoRemove")) {
+                noRemove = true;
+                Advance();
+            } else if (SameWord(current_.text, "Delete")) {
                 Advance();
             } else if (SameWord(current_.text, "val")) {
                 value = true;
@@ -146,9 +159,7 @@ private:
         if (value) {
             return true;
         }
-        if (forceRemove && !insideForceRemove) {
-            keys->push_back(key);
-        }
+        keys->push_back({key, forceRemove && !insideForceRemove, noRemove && !insideForceRemove});
         if (current_.kind == Token::Open) {
             return Block(key, insideForceRemove || forceRemove, keys);
         }
@@ -162,14 +173,36 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace
-
-std::vector<std::string> ForceRemoveKeys(const std::string& script) {
-    std::vector<std::string> keys;
+// Every key of a script, in the order in which it names them; none when
+// the text cannot be read.
+std::vector<ScriptKey> ScriptKeys(const std::string& script) {
+    std::vector<ScriptKey> keys;
     // A script stored as a resource may end in zero bytes: the text ends there.
     const std::string text = script.substr(0, script.find('\0'));
     if (!Parser(text).Script(&keys)) {
         keys.clear();
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::vector<std::string> ForceRemoveKeys(const std::string& script) {
+    std::vector<std::string> keys;
+    for (const ScriptKey& key : ScriptKeys(script)) {
+        if (key.forceRemove) {
+            keys.push_back(key.path);
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> NoRemoveKeys(const std::string& script) {
+    std::vector<std::string> keys;
+    for (const ScriptKey& key : ScriptKeys(script)) {
+        if (key.noRemove && std::find(keys.begin(), keys.end(), key.path) == keys.end()) {
+            keys.push_back(key.path);
+        }
     }
     return keys;
 }
