@@ -7,9 +7,13 @@ of the standard 16-colour palette (see PALETTE); in icons '.' is transparent.
 
     make_images.py bitmap PICTURE.txt OUT.bmp
     make_images.py icon PICTURE.txt [PICTURE.txt ...] OUT.ico
+    make_images.py png PICTURE.txt SIZE OUT.png
+
+A .png is the picture scaled to SIZE by SIZE pixels, '.' transparent.
 """
 import struct
 import sys
+import zlib
 
 # The standard 16-colour palette, in its usual index order.
 PALETTE = [
@@ -113,11 +117,34 @@ def write_icon(pictures, out):
         f.write(directory + entries + blobs)
 
 
+def png_bytes(picture, size):
+    """The picture scaled (nearest pixel) to size by size, as a PNG of RGBA pixels."""
+    rows = read_picture(picture, allow_transparent=True)
+    colours = dict(PALETTE)
+    raw = b""
+    for y in range(size):
+        row = rows[y * len(rows) // size]
+        raw += b"\0"  # filter type: none
+        for x in range(size):
+            ch = row[x * len(row) // size]
+            raw += bytes(colours[ch]) + b"\xff" if ch != TRANSPARENT else b"\0\0\0\0"
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "bitmap":
         write_bitmap(argv[2], argv[3])
     elif len(argv) >= 4 and argv[1] == "icon":
         write_icon(argv[2:-1], argv[-1])
+    elif len(argv) == 5 and argv[1] == "png":
+        with open(argv[4], "wb") as f:
+            f.write(png_bytes(argv[2], int(argv[3])))
     else:
         sys.exit(__doc__)
 
