@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds wyxExtensions.DLL (and the main job's programs) for both platforms
 # from the same sources: the 32-bit DLL into build/dll, the 64-bit one into
-# build/dll64; then the setup that carries both into build/installer.
+# build/dll64; then the setup that carries both into build/installer, and
+# the packages of Windows 11's shortcut menu into build/package
+# (tools/make-packages.sh: signed with WYX_SIGN_COMMAND, or with a throwaway
+# certificate when WYX_TEST_CERTIFICATE=1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -14,3 +17,4 @@ for tree in dll:i686 dll64:x86_64; do
     echo "built $dir/wyxExtensions.DLL"
 done
 "$root/tools/package.sh"
+"$root/tools/make-packages.sh" ${WYX_TEST_CERTIFICATE:+--test-certificate}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the cross compilers (i686 and x86-64), Wine (32- and 64-bit),
-# Xvfb and NSIS (the setup's compiler) when they are missing.
+# Xvfb, NSIS (the setup's compiler), and osslsigncode, xmllint, openssl and
+# unzip (the packages of Windows 11's menu) when they are missing.
 # Safe to run again: it does nothing when everything is present.
 set -euo pipefail
 
@@ -16,6 +17,10 @@ dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v makensis >/dev/null || need+=(nsis)
+command -v osslsigncode >/dev/null || need+=(osslsigncode)
+command -v xmllint >/dev/null || need+=(libxml2-utils)
+command -v openssl >/dev/null || need+=(openssl)
+command -v unzip >/dev/null || need+=(unzip)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
