@@ -11,7 +11,10 @@ rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")  # Wine wants it absolute
 echo "making the $arch Wine prefix $prefix"
-WINEARCH=$arch WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+if ! WINEARCH=$arch WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1; then
+    echo "make-prefix: wineboot could not make the $arch Wine prefix $prefix" >&2
+    exit 1
+fi
 # A program that crashes ends at once instead of waiting in the debugger
 # (in a 64-bit prefix, in both registry views).
 for view in 32 64; do

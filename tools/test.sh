@@ -23,6 +23,8 @@ run_suite() {
         source "$root/tools/wine-session.sh"
         private_home "$build/test-home$suffix"
         wine_session "$build/wineprefix$suffix" "$([ "$bits" = 64 ] && echo win64 || echo win32)"
+        # Each run starts with an empty trash: no test sees another run's items.
+        rm -rf "$XDG_DATA_HOME/Trash"
         # Drive J: is the tests' own scratch drive, for sweeps of a drive's root.
         rm -rf "$build/test-drive-j$suffix"
         mkdir -p "$build/test-drive-j$suffix"
