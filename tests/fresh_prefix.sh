@@ -12,6 +12,9 @@ shift 2
 rm -rf "$prefix"
 "$root/tools/make-prefix.sh" "$prefix" "$arch" >/dev/null
 export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=${WINEDEBUG:--all}
+# Wine's menu builder copies each Start-menu shortcut into the Unix desktop's
+# menus and records the copies in the registry: Windows does neither.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 end() {
     wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
