@@ -12,9 +12,6 @@ shift 2
 rm -rf "$prefix"
 "$root/tools/make-prefix.sh" "$prefix" "$arch" >/dev/null
 export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=${WINEDEBUG:--all}
-# Wine's menu builder copies each Start-menu shortcut into the Unix desktop's
-# menus and records the copies in the registry: Windows does neither.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 end() {
     wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
@@ -22,4 +19,7 @@ end() {
 trap end EXIT
 wineserver -p
 wine wineboot </dev/null >/dev/null 2>&1
+# Wine's menu builder copies each Start-menu shortcut into the Unix desktop's
+# menus and records the copies in the registry: Windows does neither.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f </dev/null >/dev/null 2>&1
 wine "$@"
