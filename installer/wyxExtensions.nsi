@@ -1,6 +1,9 @@
 ; The setup of wyxExtensions: one program for 32-bit and 64-bit Windows.
 ;
-; On 64-bit Windows it puts the 64-bit DLL into the install folder (by default
+;
+; Beside each DLL goes the settings program of its bitness, wyxExtensions.exe;
+; the Start menu of all users gets the shortcut "wyxExtensions settings" to
+; the one of the Windows' own bitness.  On 64-bit Windows it puts the 64-bit DLL into the install folder (by default
 ; the 64-bit Program Files folder) and registers it with the 64-bit regsvr32,
 ; for 64-bit Explorer, and the 32-bit DLL into the 32-bit folder beside it
 ; (the same folder under the 32-bit Program Files folder, or the subfolder x86
@@ -20,7 +23,8 @@
 ;
 ; A DLL that a running program holds (Explorer does) cannot be deleted or
 ; overwritten: it is unregistered, renamed aside and deleted at the next
-; restart, and the setup or the uninstaller ends with 3010.
+; restart, and the setup or the uninstaller ends with 3010; so is a settings
+; program that runs.
 ;
 ; Exit codes: 0 done; 3010 done, a restart completes it; 1602 cancelled;
 ; 1603 failed (nothing installed; also when /D= names a folder that cannot
@@ -29,7 +33,8 @@
 ; it); 740 not run as an administrator.  A silent setup or uninstaller that
 ; refuses writes why to its standard error, when it has one.
 ;
-; makensis -DDLL32=... -DDLL64=... -DHELPER32=... -DHELPER64=... -DOUTDIR=...
+; makensis -DDLL32=... -DDLL64=... -DHELPER32=... -DHELPER64=...
+; -DSETTINGS32=... -DSETTINGS64=... -DOUTDIR=...
 ; wyxExtensions.nsi (tools/package.sh);
 ; the version is the DLLs' own version block's.  SIGN_COMMAND, when defined,
 ; is run on the uninstaller and on the setup ("%1" is the file).  A test's
@@ -47,8 +52,8 @@ SetCompressor /SOLID lzma
 !include x64.nsh
 !include MUI2.nsh
 
-!ifndef DLL32 | DLL64 | HELPER32 | HELPER64 | OUTDIR
-    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL), HELPER32 and HELPER64 (wyxRegistration.exe of each) and OUTDIR"
+!ifndef DLL32 | DLL64 | HELPER32 | HELPER64 | SETTINGS32 | SETTINGS64 | OUTDIR
+    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL), HELPER32 and HELPER64 (wyxRegistration.exe of each), SETTINGS32 and SETTINGS64 (wyxExtensions.exe of each) and OUTDIR"
 !endif
 
 !getdllversion "${DLL32}" DLL32_VERSION_
@@ -66,6 +71,9 @@ SetCompressor /SOLID lzma
 !define DLL "wyxExtensions.DLL"
 !define UNINSTALLER "uninstall.exe"
 !define HELPER "wyxRegistration.exe"
+!define SETTINGS "wyxExtensions.exe"
+; In the Start menu's Programs of all users.
+!define SHORTCUT "wyxExtensions settings.lnk"
 ; Held by every running setup and uninstaller of the product, in every session.
 !define LOCK "Global\wyxExtensions Setup"
 !define SESSION_MANAGER "SYSTEM\CurrentControlSet\Control\Session Manager"
@@ -297,43 +305,52 @@ Function ${un}Regsvr32
     ${EndIf}
 FunctionEnd
 
+; Deletes the file $R0\$R4.  A file that a running program holds is
+; renamed aside and deleted at the next restart ($Aside "1", reboot flag
+; set).
+Function ${un}DeleteOrPutAside
+    ${IfNotThen} ${FileExists} "$R0\$R4" ${|} Return ${|}
+    ClearErrors
+    Delete "$R0\$R4"
+    ${IfNotThen} ${Errors} ${|} Return ${|}
+    DetailPrint "$R0\$R4 is in use: it is deleted at the next restart"
+    Push $R5
+    GetTempFileName $R5 "$R0"
+    Delete $R5
+    ClearErrors
+    Rename "$R0\$R4" $R5
+    ${If} ${Errors}
+        DetailPrint "$R0\$R4 cannot be moved aside"
+        SetErrorLevel ${EXIT_FAILED}
+        Abort "$R0\$R4 is in use and cannot be replaced."
+    ${EndIf}
+    Delete /REBOOTOK $R5
+    Pop $R5
+    SetRebootFlag true
+    StrCpy $Aside "1"
+FunctionEnd
+
 ; Unregisters the DLL in folder $R0 with the regsvr32 of bitness $R1 and
-; deletes it; the uninstaller unregisters a DLL that is gone or does not
-; unregister with the helper.  A DLL that a running program holds is renamed
-; aside and deleted at the next restart ($Aside "1", reboot flag set).
+; deletes it and the settings program beside it; the uninstaller
+; unregisters a DLL that is gone or does not unregister with the helper.
+; Held files are put aside ($Aside "1" when one is).
 Function ${un}RemoveDll
     StrCpy $Aside ""
-    ${IfNot} ${FileExists} "$R0\${DLL}"
+    ${If} ${FileExists} "$R0\${DLL}"
+        StrCpy $R2 "/u"
+        Call ${un}Regsvr32
+        !if "${un}" == "un."
+            ${IfThen} $R3 != 0 ${|} Call un.UnregisterWithoutDll ${|}
+        !endif
+    ${Else}
         !if "${un}" == "un."
             Call un.UnregisterWithoutDll
         !endif
-        Return
     ${EndIf}
-    StrCpy $R2 "/u"
-    Call ${un}Regsvr32
-    !if "${un}" == "un."
-        ${If} $R3 != 0
-            Call un.UnregisterWithoutDll
-        ${EndIf}
-    !endif
-    ClearErrors
-    Delete "$R0\${DLL}"
-    ${IfNot} ${Errors}
-        Return
-    ${EndIf}
-    DetailPrint "$R0\${DLL} is in use: it is deleted at the next restart"
-    GetTempFileName $R4 "$R0"
-    Delete $R4
-    ClearErrors
-    Rename "$R0\${DLL}" $R4
-    ${If} ${Errors}
-        DetailPrint "$R0\${DLL} cannot be moved aside"
-        SetErrorLevel ${EXIT_FAILED}
-        Abort "$R0\${DLL} is in use and cannot be replaced."
-    ${EndIf}
-    Delete /REBOOTOK $R4
-    SetRebootFlag true
-    StrCpy $Aside "1"
+    StrCpy $R4 "${DLL}"
+    Call ${un}DeleteOrPutAside
+    StrCpy $R4 "${SETTINGS}"
+    Call ${un}DeleteOrPutAside
 FunctionEnd
 
 ; Removes the folder $R0 when it is empty, then its parents up to the
@@ -830,13 +847,17 @@ Section
     ; Nothing that the restart does may undo what this setup puts in place:
     ; its files' deletions and renames are cancelled, and so are those of
     ; its folders, which it then counts as made by it.
-    ${ForEach} $R1 1 3 + 1
+    ${ForEach} $R1 1 5 + 1
         ${If} $R1 == 1
             StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
         ${ElseIf} $R1 == 2
             StrCpy $R0 "$INSTDIR\${DLL}"
-        ${Else}
+        ${ElseIf} $R1 == 3
             StrCpy $R0 "$Folder32\${DLL}"
+        ${ElseIf} $R1 == 4
+            StrCpy $R0 "$INSTDIR\${SETTINGS}"
+        ${Else}
+            StrCpy $R0 "$Folder32\${SETTINGS}"
         ${EndIf}
         Call CancelPendingOperations
     ${Next}
@@ -859,8 +880,10 @@ Section
     SetOutPath $INSTDIR
     ${If} ${RunningX64}
         File "/oname=${DLL}" "${DLL64}"
+        File "/oname=${SETTINGS}" "${SETTINGS64}"
         SetOutPath $Folder32
         File "/oname=${DLL}" "${DLL32}"
+        File "/oname=${SETTINGS}" "${SETTINGS32}"
         StrCpy $R0 $INSTDIR
         StrCpy $R1 64
         Call RegisterDll
@@ -869,10 +892,14 @@ Section
         Call RegisterDll
     ${Else}
         File "/oname=${DLL}" "${DLL32}"
+        File "/oname=${SETTINGS}" "${SETTINGS32}"
         StrCpy $R0 $INSTDIR
         StrCpy $R1 32
         Call RegisterDll
     ${EndIf}
+    ; The settings program of the Windows' own bitness, for every user.
+    SetShellVarContext all
+    CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\${SETTINGS}" "" "$INSTDIR\${SETTINGS}" 0
 
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
     Call ProductView
@@ -896,10 +923,14 @@ Section
     StrCpy $R6 0
     StrCpy $R0 "$INSTDIR\${DLL}"
     Call AddFileSize
+    StrCpy $R0 "$INSTDIR\${SETTINGS}"
+    Call AddFileSize
     StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
     Call AddFileSize
     ${If} $Folder32 != $INSTDIR
         StrCpy $R0 "$Folder32\${DLL}"
+        Call AddFileSize
+        StrCpy $R0 "$Folder32\${SETTINGS}"
         Call AddFileSize
     ${EndIf}
     IntOp $R6 $R6 + 1023
@@ -999,6 +1030,8 @@ Section Uninstall
     StrCpy $R0 $INSTDIR
     StrCpy $R5 "keep"
     Call un.RemoveCopy
+    SetShellVarContext all
+    Delete "$SMPROGRAMS\${SHORTCUT}"
     ReadRegStr $R8 HKLM "${UNINSTALL_KEY}" CreatedKeys
     Call un.DeleteCreatedKeys
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

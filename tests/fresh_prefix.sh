@@ -19,4 +19,7 @@ end() {
 trap end EXIT
 wineserver -p
 wine wineboot </dev/null >/dev/null 2>&1
+# Wine's menu builder copies each Start-menu shortcut into the Unix desktop's
+# menus and records the copies in the registry: Windows does neither.
+wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f </dev/null >/dev/null 2>&1
 wine "$@"

@@ -21,6 +21,7 @@
 #include "junk/junk_settings.h"
 #include "junk/junk_sweep.h"
 #include "junk/pattern_list.h"
+#include "settings/patterns_report.h"
 #include "settings/settings_window.h"
 #include "shell_kit/dialog_watch.h"
 #include "shell_kit/shell_items.h"
@@ -623,6 +624,9 @@ TEST(SettingsCommandLine, PrintsThePreviewAndEndsWithItsExitCode) {
         {"an unknown option", {"/preview", "FOLDER", "/all"}, 2, "unknown option: /all"},
         {"no folder", {"/preview"}, 2, "needs a folder"},
         {"a CSV without a preview", {"/csv", "FOLDER\\x.csv"}, 2, "/csv goes with /preview"},
+        {"the patterns", {"/patterns"}, 0, "Directories:\n"},
+        {"the status", {"/Status"}, 0, sizeof(void*) == 8 ? "The 64-bit MakeDir class" : "The 32-bit MakeDir class"},
+        {"the status with a folder", {"/status", "FOLDER"}, 2, "/status takes nothing after it"},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,9 +642,11 @@ TEST(SettingsCommandLine, PrintsThePreviewAndEndsWithItsExitCode) {
         EXPECT_EQ(c.exitCode, run.exitCode) << run;
         EXPECT_NE(std::string::npos, (run.out + run.err).find(c.printed)) << run;
     }
-    // Every item a line, the path last: what the preview finds.
+    // The patterns as the handler reads them, each list whole.
     JunkPatterns patterns;
-    ReadJunkSettings(patterns);
+    const JunkSettingsSource source = ReadJunkSettings(patterns);
+    EXPECT_EQ(PatternsText(source, patterns), RunProgram(Program(), {"/patterns"}).out);
+    // Every item a line, the path last: what the preview finds.
     std::vector<PreviewItem> items;
     PreviewJunk(root.Path(), patterns, &items);
     const ProgramRun run = RunProgram(Program(), {"/preview", root.Path()});

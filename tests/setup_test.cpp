@@ -4,13 +4,16 @@
 // registry view, its Add/Remove Programs entry, the uninstall back to the
 // fresh prefix, an install over an installed copy, DLLs held by a running
 // program, and a run without administrator rights; two setups at once, a
-// folder of another program's, DLLs gone before the uninstall.  Every test
+// folder of another program's, DLLs gone before the uninstall.  Beside each
+// DLL goes the settings program of its bitness, and the Start menu of all
+// users gets a shortcut to the one of the Windows' bitness.  Every test
 // starts and ends with nothing installed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,6 +81,7 @@ const std::string kOlderSetup = wyx::WindowsPath(WYX_OLDER_SETUP_UNIX_PATH);
 const std::string kOlderVersion = WYX_OLDER_VERSION;
 
 const std::string kDll = "wyxExtensions.DLL";
+const std::string kSettings = "wyxExtensions.exe";
 const std::string kUninstaller = "uninstall.exe";
 const std::string kMachine = kWindows64 ? "HKLM64" : "HKLM";
 const std::string kUser = kWindows64 ? "HKCU64" : "HKCU";
@@ -100,6 +104,13 @@ std::string ShellFolder(int csidl) {
 const std::string kProgramFiles = ShellFolder(CSIDL_PROGRAM_FILES);
 const std::string kProgramFiles32 = kWindows64 ? ShellFolder(CSIDL_PROGRAM_FILESX86) : kProgramFiles;
 const std::string kDefaultFolder = kProgramFiles + "\\wyxExtensions";
+// The Start menu's shortcut to the settings program, for all users.
+const std::string kShortcut = ShellFolder(CSIDL_COMMON_PROGRAMS) + "\\wyxExtensions settings.lnk";
+
+// A file beside another one.
+std::string Beside(const std::string& path, const std::string& name) {
+    return path.substr(0, path.rfind('\\') + 1) + name;
+}
 
 // One DLL in place: its folder, the build it comes from, the classes root
 // of its registry view.
@@ -194,8 +205,10 @@ std::set<std::string> FilesInstalledIn(const std::string& folder) {
     for (const InstalledDll& dll : Layout(folder)) {
         addFolder(dll.folder);
         files.insert(dll.folder + "\\" + kDll + "\n");
+        files.insert(dll.folder + "\\" + kSettings + "\n");
     }
     files.insert(folder + "\\" + kUninstaller + "\n");
+    files.insert(kShortcut + "\n");
     return files;
 }
 
@@ -352,15 +365,47 @@ std::string Contents(const std::string& path) {
     return bytes;
 }
 
-// Each DLL of the install in folder is there, as built, and serves the
-// four classes in its registry view.
+// The program that the shortcut file link starts, "" when it is no
+// shortcut.
+std::string ShortcutTarget(const std::string& link) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::string target;
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t path[MAX_PATH] = {};
+            if (SUCCEEDED(file->Load(Wide(link).c_str(), STGM_READ)) &&
+                SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0))) {
+                target = Utf8(path);
+            }
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    return target;
+}
+
+// Each DLL of the install in folder is there, as built, with the settings
+// program of its bitness, and serves the four classes in its registry view;
+// the shortcut starts the settings program of the Windows' bitness.
 void ExpectInstalledIn(const std::string& folder) {
+    EXPECT_EQ(folder + "\\" + kSettings, ShortcutTarget(kShortcut)) << kShortcut;
     for (const InstalledDll& dll : Layout(folder)) {
         SCOPED_TRACE(dll.folder);
         const std::string path = dll.folder + "\\" + kDll;
         const std::string installed = Contents(path);
         EXPECT_FALSE(installed.empty()) << path;
         EXPECT_TRUE(installed == Contents(dll.built)) << path << " is not " << dll.built;
+        const std::string settings = dll.folder + "\\" + kSettings;
+        const std::string builtSettings = Beside(dll.built, kSettings);
+        EXPECT_FALSE(Contents(settings).empty()) << settings;
+        EXPECT_TRUE(Contents(settings) == Contents(builtSettings)) << settings << " is not " << builtSettings;
+        EXPECT_EQ(kVersion, FileVersion(settings)) << "the DLL's version";
         for (const HandlerClass& handler : kHandlerClasses) {
             const std::string server =
                 ValueText(dll.classes + "\\CLSID\\" + GuidText(*handler.clsid) + "\\InprocServer32", "");
@@ -421,6 +466,7 @@ void ExpectEntry(const std::string& folder, const std::string& version) {
     std::vector<std::string> files = {folder + "\\" + kUninstaller};
     for (const InstalledDll& dll : Layout(folder)) {
         files.push_back(dll.folder + "\\" + kDll);
+        files.push_back(dll.folder + "\\" + kSettings);
     }
     double bytes = 0;
     for (const std::string& file : files) {
@@ -603,6 +649,7 @@ TEST_F(Setup, SilentInstallPutsEachDllInItsFolderRegisteredInItsViewAndSilentUni
 
     // The keys that registration created and unregistration left go too.
     EXPECT_EQ(0u, Uninstall());
+    EXPECT_FALSE(Exists(kShortcut));
     EXPECT_EQ("", LeftBehind());
 }
 
@@ -641,6 +688,35 @@ TEST_F(Setup, InstallingAgainOrANewerVersionKeepsOneEntryAndOneRegisteredCopyPer
     EXPECT_FALSE(KeyExists(kEntry));
 }
 
+// A program started from its file, which it holds while it runs; ended with
+// the object.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& path) {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + Wide(path) + L"\"";
+        if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &process_)) {
+            WaitForInputIdle(process_.hProcess, 10000);
+        }
+    }
+    ~RunningProgram() {
+        if (process_.hProcess != nullptr) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, 10000);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    bool Started() const { return process_.hProcess != nullptr; }
+
+private:
+    PROCESS_INFORMATION process_ = {};
+};
+
 TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart) {
     ASSERT_EQ(0u, RunSetup(kOlderSetup));
     // This process plays Explorer: it holds the DLL of its bitness.
@@ -663,11 +739,18 @@ TEST_F(Setup, ADllHeldByARunningProgramIsRenamedAsideAndDeletedAtTheNextRestart)
         EXPECT_EQ("", ValueText(kMachine + kPendingOperations, "PendingFileRenameOperations"));
     }
     {
-        SCOPED_TRACE("an uninstall");
+        SCOPED_TRACE("an uninstall, the settings program open too");
         module = LoadLibraryW(Wide(held).c_str());
         ASSERT_NE(nullptr, module);
-        EXPECT_EQ(kRestartNeeded, Uninstall());
+        const std::string settings = kDefaultFolder + "\\" + kSettings;
+        {
+            const RunningProgram open(settings);
+            ASSERT_TRUE(open.Started()) << settings;
+            EXPECT_EQ(kRestartNeeded, Uninstall());
+        }
         EXPECT_FALSE(Exists(held));
+        EXPECT_FALSE(Exists(settings));
+        EXPECT_FALSE(Exists(kShortcut));
         for (const InstalledDll& dll : Layout(kDefaultFolder)) {
             for (const HandlerClass& handler : kHandlerClasses) {
                 EXPECT_FALSE(KeyExists(dll.classes + "\\CLSID\\" + GuidText(*handler.clsid))) << handler.name;

@@ -7,6 +7,9 @@
 # folders there and lets the 64-bit host (playing 64-bit Explorer) show
 # every menu and run each command, printing what changed on disk after each
 # step; the 32-bit host (a 32-bit program's file dialog) shows one menu too.
+# The settings program that the setup installed beside the DLL shows the
+# junk patterns as "Remove Junk!" reads them, its preview of the project
+# folder (with sizes) before the command runs, and the installation's status.
 # At the end it uninstalls through the entry's uninstall command.
 #
 #     tools/demo.sh                  unattended: the setup silent, confirmations
@@ -63,6 +66,8 @@ wine reg query "$entry" /reg:64 2>/dev/null | tr -d '\r' | grep REG_ | sed 's/^ 
 for dir in "Program Files" "Program Files (x86)"; do
     echo "  C:\\$dir\\wyxExtensions holds: $(ls "$WINEPREFIX/drive_c/$dir/wyxExtensions" | tr '\n' ' ')"
 done
+shortcut() { (cd "$WINEPREFIX/drive_c" && find . -name 'wyxExtensions settings.lnk' | sed 's|^\./|C:\\|; s|/|\\|g'); }
+echo "  the Start menu's shortcut, for all users: $(shortcut)"
 echo "  the MakeDir class in each registry view:"
 for view in 64 32; do
     printf '    %s-bit view: ' $view
@@ -91,8 +96,11 @@ for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/server_p.c src/dllda
     printf 'x\n' > "$project/$f"
 done
 echo "  before:"; tree "$project"
-settings=$build/dll64/wyxExtensions.exe
-echo "  the settings program's preview of what \"Remove Junk!\" will send (kind, bytes, files, pattern, path):"
+# The settings program as the setup installed it, for Explorer's bitness.
+settings='C:\Program Files\wyxExtensions\wyxExtensions.exe'
+echo "  the settings program's junk patterns (wyxExtensions.exe /patterns):"
+wine "$settings" /patterns | tr -d '\r' | sed 's/^/    /'
+echo "  its preview of what \"Remove Junk!\" will send (wyxExtensions.exe /preview FOLDER: kind, bytes, files, pattern, path):"
 wine "$settings" /preview 'C:\wyx-demo\Project' | tr -d '\r' | sed 's/^/    /'
 host --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
 echo "  after:"; tree "$project"
@@ -123,6 +131,9 @@ echo "  Work holds:"; tree "$samples/Work"
 step "The 32-bit host (a 32-bit program's file dialog) finds the 32-bit DLL through its own view"
 wine "$build/dll/wyx_host.exe" 'C:\wyx-demo\Work'
 
+step "Why a menu item would be missing: the settings program's status (wyxExtensions.exe /status)"
+wine "$settings" /status | tr -d '\r' | sed 's/^/    /'
+
 if $interactive; then
     step "Your turn: the menu of the project folder's background pops up"
     host --background --popup 'C:\wyx-demo\Project'
@@ -144,6 +155,8 @@ for dir in "Program Files" "Program Files (x86)"; do
         echo "  C:\\$dir\\wyxExtensions is gone"
     fi
 done
+printf '  the Start menu'"'"'s shortcut: '
+[ -z "$(shortcut)" ] && echo "gone" || echo "still there"
 printf '  the MakeDir class in the 64-bit view: '
 wine reg query 'HKCR\CLSID\{61F2B4EB-4FA0-41ce-8FA0-9D9AD6E1A152}' /reg:64 >/dev/null 2>&1 && echo "still registered" || echo "gone"
 printf '  the Add/Remove Programs entry: '

@@ -8,6 +8,9 @@
 #                                bitmaps, and the De3Dodazi submenu opened
 #   make-directory.png           the dialog "Make a new directory", a name typed in
 #   link-failures.png            the dialog "Error creating links" with three rows
+#   settings-patterns.png        the settings program (wyxExtensions.exe): its junk patterns
+#   settings-preview.png         its preview of a project folder, with sizes
+#   settings-status.png          its status of the installation
 #
 # It registers the DLL in a Wine prefix of its own (build/pictures-prefix),
 # lets the shell host pop the menus up and run the commands, and always runs
@@ -84,6 +87,24 @@ songs=('C:\wyx-pictures\Music\Everything\Blue Train.mp3' 'C:\wyx-pictures\Music\
     'C:\wyx-pictures\Music\Everything\Take Five.mp3')
 host --yes --invoke 'De3Dodazi/Rock' "${songs[@]}"
 picture link-failures --invoke 'De3Dodazi/Rock' "${songs[@]}" -- --title 'Error creating links' --press 1
+
+# The settings program's pages: the project's junk previewed (the folder
+# field 300, the Preview button 302), each page reached by its tab.
+for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/dlldata.c src/bin/tool.exe Project.ncb Project.sln; do
+    mkdir -p "$(dirname "$samples/Project/$f")"
+    printf 'x%.0s' $(seq 1 $((${#f} * 40))) > "$samples/Project/$f"
+done
+settings_picture() {
+    local name=$1 pid
+    shift
+    timeout 60 wine "$build/dll/wyxExtensions.exe" >/dev/null &
+    pid=$!
+    wine "$shot" --title 'wyxExtensions settings' "$@" --close "Z:$pictures/$name.bmp"
+    wait "$pid" || { echo "render-pictures: the settings program did not end well for $name" >&2; exit 1; }
+}
+settings_picture settings-patterns
+settings_picture settings-preview --tab 1 --set 300 'C:\wyx-pictures\Project' --click 302
+settings_picture settings-status --tab 2
 
 python3 - "$pictures" <<'EOF'
 # 24-bit bottom-up .bmp files to PNG, each pixel made 2 by 2.

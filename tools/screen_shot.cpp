@@ -10,7 +10,11 @@
 //     --keys K,K,...   before waiting for the menus, press these keys in the
 //                      open menu: up, down, left, right, escape
 //     --type TEXT      type TEXT into the dialog's name field (IDC_DIRECTORY_NAME)
+//     --tab N          move the window's tabs N to the right, as the arrow key does
+//     --set ID TEXT    put TEXT into the window's field ID
+//     --click ID       press the window's button ID, and give it 3 seconds
 //     --press ID       afterwards, press the dialog's button ID
+//     --close          afterwards, close the window
 //     --dismiss        afterwards, close the menus with Escape
 //     --margin PIXELS  room around the windows (default 12)
 //
@@ -140,7 +144,7 @@ bool WriteBitmap(const char* path, const RECT& area) {
 
 int Usage() {
     std::fprintf(stderr, "usage: screen_shot (--title TEXT | --menus N) [--keys K,K,...] [--type TEXT] "
-                         "[--press ID] [--dismiss] [--margin PIXELS] OUT.bmp\n");
+                         "[--tab N] [--set ID TEXT] [--click ID] [--press ID] [--close] [--dismiss] [--margin PIXELS] OUT.bmp\n");
     return 2;
 }
 
@@ -151,8 +155,9 @@ int main(int argc, char** argv) {
     size_t menus = 0;
     std::string keys;
     const char* typed = nullptr;
-    int press = 0;
-    bool dismiss = false;
+    int press = 0, tabs = 0, set = 0, click = 0;
+    const char* setText = nullptr;
+    bool dismiss = false, close = false;
     int margin = 12;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -166,6 +171,15 @@ int main(int argc, char** argv) {
             keys = argv[++i];
         } else if (argument == "--type" && hasValue) {
             typed = argv[++i];
+        } else if (argument == "--tab" && hasValue) {
+            tabs = std::atoi(argv[++i]);
+        } else if (argument == "--set" && i + 2 < argc) {
+            set = std::atoi(argv[++i]);
+            setText = argv[++i];
+        } else if (argument == "--click" && hasValue) {
+            click = std::atoi(argv[++i]);
+        } else if (argument == "--close") {
+            close = true;
         } else if (argument == "--press" && hasValue) {
             press = std::atoi(argv[++i]);
         } else if (argument == "--margin" && hasValue) {
@@ -213,6 +227,20 @@ int main(int argc, char** argv) {
     if (typed != nullptr) {
         SetDlgItemTextA(windows.front(), IDC_DIRECTORY_NAME, typed);
     }
+    if (tabs > 0) {
+        HWND tabControl = FindWindowExA(windows.front(), nullptr, "SysTabControl32", nullptr);
+        for (int k = 0; tabControl != nullptr && k < tabs; ++k) {
+            PressKey(tabControl, VK_RIGHT);
+        }
+    }
+    if (setText != nullptr) {
+        SetDlgItemTextA(windows.front(), set, setText);
+    }
+    if (click != 0) {
+        PostMessageA(windows.front(), WM_COMMAND, MAKEWPARAM(click, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(windows.front(), click)));
+        Sleep(3000);
+    }
     Sleep(700);  // let every window paint
 
     RECT area = {};
@@ -235,6 +263,9 @@ int main(int argc, char** argv) {
     if (press != 0) {
         HWND button = GetDlgItem(windows.front(), press);
         PostMessageA(windows.front(), WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
+    if (close) {
+        PostMessageA(windows.front(), WM_CLOSE, 0, 0);
     }
     if (dismiss) {
         // Escape closes the innermost menu; the last one ends the menu loop.

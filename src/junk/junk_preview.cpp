@@ -43,7 +43,7 @@ public:
         : items_(items), progress_(progress) {}
 
     void Request(const std::string& path, const WIN32_FIND_DATAW& entry,
-                 const std::string& pattern) override {
+                 const std::string& pattern, const DirectoryTotals* totals) override {
         if (!items_->empty() && items_->back().path == path) {
             return;  // the same file by a further pattern
         }
@@ -51,7 +51,11 @@ public:
         item.path = path;
         item.pattern = pattern;
         item.directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (item.directory) {
+        if (item.directory && totals != nullptr) {
+            // Counted by the sweep as it went through it.
+            item.size = totals->size;
+            item.files = totals->files;
+        } else if (item.directory) {
             item.files = 0;
             MeasureDirectory(path, &item.size, &item.files);
         } else {

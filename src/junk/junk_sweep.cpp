@@ -235,11 +235,14 @@ void JunkSweep::DeleteJunkDirectory(const std::string& path, const std::string& 
             TraceMessage("Left alone: what [%s] holds cannot be told\n", path.c_str());
             return;
         }
-        if (HoldsLink(path, real)) {
+        DirectoryTotals totals;
+        if (HoldsLink(path, real, &totals)) {
             TraceMessage("Left alone: [%s] holds a link, or a name that no path holds\n",
                          path.c_str());
             return;
         }
+        Delete(path, L"Removing junk", entry, pattern, &totals);
+        return;
     }
     Delete(path, L"Removing junk", entry, pattern);
 }
@@ -262,8 +265,10 @@ bool JunkSweep::IsFileLink(const std::string& path, const std::string& name) con
 // Whether anything inside the directory at path (whose real path is real,
 // where the system gives real paths) is a link, or has a name that no path
 // holds, or cannot be looked at: what the shell's delete, going through the
-// directory item by item, would take beyond it.
-bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real) const {
+// directory item by item, would take beyond it.  The files it goes through
+// are added to totals, which are whole when it finds nothing.
+bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real,
+                          DirectoryTotals* totals) const {
     std::wstring searchPattern;
     if (!SearchOf(path, &searchPattern)) {
         return true;
@@ -283,11 +288,13 @@ bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real) con
         }
         const std::string inner = JoinPath(path, name);
         if (IsDirectory(entry)) {
-            if (HoldsLink(inner, real.empty() ? real : Below(real, name))) {
+            if (HoldsLink(inner, real.empty() ? real : Below(real, name), totals)) {
                 return true;
             }
             continue;
         }
+        totals->size += (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        ++totals->files;
         if (walk_->platform.finalPath == nullptr) {
             continue;
         }
@@ -302,14 +309,15 @@ bool JunkSweep::HoldsLink(const std::string& path, const std::wstring& real) con
 }
 
 void JunkSweep::Delete(const std::string& path, const wchar_t* progressTitle,
-                       const WIN32_FIND_DATAW& entry, const std::string& pattern) {
+                       const WIN32_FIND_DATAW& entry, const std::string& pattern,
+                       const DirectoryTotals* totals) {
     // The item's own name, wide, so that the shell finds exactly it.
     std::wstring from;
     if (!ShellPath(path, &from)) {
         return;
     }
     if (walk_->observer != nullptr) {
-        walk_->observer->Request(path, entry, pattern);
+        walk_->observer->Request(path, entry, pattern, totals);
         return;
     }
     from.append(2, L'\0');  // a list of one path, ended by a double zero

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,15 +24,23 @@
 #include "junk/junk_settings.h"
 #include "junk/sweep_platform.h"
 
+// The files below a directory: how many, and their bytes.
+struct DirectoryTotals {
+    std::uint64_t size = 0;
+    std::uint64_t files = 0;
+};
+
 // Takes, in place of the shell's delete, each request that a sweep would
 // make: what a preview of the sweep lists.
 class SweepObserver {
 public:
     // The item at path (its listing entry), junk by pattern, exactly as the
     // sweep would hand it to the shell's delete; a file that several
-    // patterns match comes once for each of them.
+    // patterns match comes once for each of them.  totals: for a directory
+    // that the sweep has gone through whole to check it for links, what it
+    // found there; else null.
     virtual void Request(const std::string& path, const WIN32_FIND_DATAW& entry,
-                         const std::string& pattern) = 0;
+                         const std::string& pattern, const DirectoryTotals* totals) = 0;
     // Before each directory is listed: false ends the whole walk there.
     virtual bool Entering(const std::string& directory) = 0;
 
@@ -82,9 +91,10 @@ private:
     void DeleteJunkDirectory(const std::string& path, const std::string& name,
                              const WIN32_FIND_DATAW& entry, const std::string& pattern);
     void Delete(const std::string& path, const wchar_t* progressTitle,
-                const WIN32_FIND_DATAW& entry, const std::string& pattern);
+                const WIN32_FIND_DATAW& entry, const std::string& pattern,
+                const DirectoryTotals* totals = nullptr);
     bool IsFileLink(const std::string& path, const std::string& name) const;
-    bool HoldsLink(const std::string& path, const std::wstring& real) const;
+    bool HoldsLink(const std::string& path, const std::wstring& real, DirectoryTotals* totals) const;
 
     std::string root_;
     JunkPatterns patterns_;  // this sweep's own copy of the lists

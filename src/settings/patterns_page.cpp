@@ -3,26 +3,8 @@
 #include "handlers/wide_text.h"
 #include "junk/pattern_check.h"
 #include "junk/pattern_list.h"
+#include "settings/patterns_report.h"
 #include "settings/settings_window.h"
-
-namespace {
-
-std::string SourceText(JunkSettingsSource source) {
-    const std::string key = std::string("HKEY_CURRENT_USER\\") + kJunkSettingsKey;
-    switch (source) {
-        case JunkSettingsSource::kOwnKey:
-            return "Your own patterns, from " + key + ".";
-        case JunkSettingsSource::kDefaults:
-            return "The defaults: you have no patterns of your own (no " + key +
-                   "). Nothing is written until you save.";
-        case JunkSettingsSource::kUnreadable:
-            break;
-    }
-    return "Your patterns in " + key +
-           " cannot be read (a value is missing or unreadable): \"Remove Junk!\" finds no junk. Save writes both.";
-}
-
-}  // namespace
 
 void PatternsPage::Create(HWND window) {
     source_ = Add(window, WC_STATICW, "", SS_LEFT, kPatternSource);
@@ -76,7 +58,7 @@ std::vector<std::string>& PatternsPage::PatternsOf(const Side& side) {
 
 void PatternsPage::Load() {
     patterns_ = JunkPatterns();
-    SetText(source_, SourceText(ReadJunkSettings(patterns_)));
+    SetText(source_, PatternSourceText(ReadJunkSettings(patterns_)));
     for (const Side& side : sides_) {
         Fill(side);
     }

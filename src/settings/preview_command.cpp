@@ -6,6 +6,8 @@
 #include "handlers/wide_text.h"
 #include "junk/junk_preview.h"
 #include "settings/console.h"
+#include "settings/installation_status.h"
+#include "settings/patterns_report.h"
 #include "settings/preview_report.h"
 
 namespace {
@@ -47,12 +49,20 @@ int RunSettingsCommand(const SettingsOptions& options) {
         case SettingsOptions::Mode::kWrong:
             WriteOut("wyxExtensions: " + options.fault + "\n\n" + kSettingsUsage, STD_ERROR_HANDLE);
             return kExitWrongOption;
+        case SettingsOptions::Mode::kStatus:
+            WriteOut(StatusText(InstallationStatus()));
+            return kExitDone;
         case SettingsOptions::Mode::kWindow:
         case SettingsOptions::Mode::kPreview:
+        case SettingsOptions::Mode::kPatterns:
             break;
     }
     JunkPatterns patterns;
-    ReadJunkSettings(patterns);
+    const JunkSettingsSource source = ReadJunkSettings(patterns);
+    if (options.mode == SettingsOptions::Mode::kPatterns) {
+        WriteOut(PatternsText(source, patterns));
+        return kExitDone;
+    }
     std::vector<PreviewItem> items;
     const std::string folder = WholePath(options.folder);
     const DWORD start = GetTickCount();

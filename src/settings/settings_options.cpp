@@ -18,6 +18,14 @@ SettingsOptions Wrong(const std::string& fault) {
     return options;
 }
 
+// The options that stand alone on the command line.
+const struct {
+    const char* option;
+    SettingsOptions::Mode mode;
+} kAlone[] = {{"/?", SettingsOptions::Mode::kUsage},
+              {"/patterns", SettingsOptions::Mode::kPatterns},
+              {"/status", SettingsOptions::Mode::kStatus}};
+
 }  // namespace
 
 const char kSettingsUsage[] =
@@ -27,6 +35,9 @@ const char kSettingsUsage[] =
     "  wyxExtensions.exe /preview FOLDER          prints what \"Remove Junk!\" would send to the\n"
     "                                             Recycle Bin from FOLDER, with sizes; deletes nothing\n"
     "  wyxExtensions.exe /preview FOLDER /csv FILE  writes it to FILE as CSV (UTF-8)\n"
+    "  wyxExtensions.exe /patterns                prints the junk patterns as \"Remove Junk!\" reads them\n"
+    "  wyxExtensions.exe /status                  prints why a menu item may be missing: the\n"
+    "                                             installation of each bitness, line by line\n"
     "  wyxExtensions.exe /?                       prints this\n"
     "\n"
     "Exit codes: 0 done, 1 the folder cannot be read, 2 a wrong option.\n";
@@ -36,9 +47,14 @@ SettingsOptions ParseSettingsOptions(const std::vector<std::string>& arguments) 
     if (arguments.empty()) {
         return options;
     }
-    if (arguments.size() == 1 && arguments[0] == "/?") {
-        options.mode = SettingsOptions::Mode::kUsage;
-        return options;
+    for (const auto& one : kAlone) {
+        if (Lower(arguments[0]) == one.option) {
+            if (arguments.size() > 1) {
+                return Wrong(arguments[0] + " takes nothing after it");
+            }
+            options.mode = one.mode;
+            return options;
+        }
     }
     bool preview = false, csv = false;
     for (std::vector<std::string>::size_type k = 0; k < arguments.size(); ++k) {

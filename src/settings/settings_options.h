@@ -1,6 +1,7 @@
 // The program's command line: no arguments opens the window;
 // /preview FOLDER [/csv FILE] prints (or writes as CSV) what "Remove Junk!"
-// would send; /? prints the usage.  Options are read without regard to case.
+// would send; /patterns prints the junk patterns as the handler reads them;
+// /status prints the installation's status; /? prints the usage.  Options are read without regard to case.
 #ifndef WYX_SETTINGS_SETTINGS_OPTIONS_H
 #define WYX_SETTINGS_SETTINGS_OPTIONS_H
 
@@ -8,7 +9,7 @@
 #include <vector>
 
 struct SettingsOptions {
-    enum class Mode { kWindow, kPreview, kUsage, kWrong };
+    enum class Mode { kWindow, kPreview, kPatterns, kStatus, kUsage, kWrong };
     Mode mode = Mode::kWindow;
     std::string folder;  // kPreview
     std::string csv;     // kPreview: the CSV file, or empty for the console

@@ -81,7 +81,8 @@ private:
 
     void Create(HWND window) {
         window_ = window;
-        tabs_ = MakeControl(window, WC_TABCONTROLW, "", WS_VISIBLE | WS_TABSTOP, kPageTabs);
+        // Below the pages' controls, which lie on it, and painting none of them over.
+        tabs_ = MakeControl(window, WC_TABCONTROLW, "", WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, kPageTabs);
         const wchar_t* names[] = {L"Junk patterns", L"Preview", L"Why is an item missing?"};
         for (int k = 0; k < 3; ++k) {
             TCITEMW item = {};
@@ -95,6 +96,7 @@ private:
         for (auto& page : pages_) {
             page->Create(window);
         }
+        SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowPage(kPatternsPage);
     }
 
