@@ -833,16 +833,21 @@ Section
     ; same version again) and a DLL in the new folders (a copy registered by
     ; hand).  Held DLLs are renamed aside.
     StrCpy $R5 ""
+    ; The uninstaller in the install folder stays until the new one replaces
+    ; it in one step (below).
     ${If} $OldFolder != ""
         StrCpy $R0 $OldFolder
         StrCpy $R7 $OldCreated
         StrCpy $R8 $OldCreated32
+        ${IfThen} $OldFolder == $INSTDIR ${|} StrCpy $R5 "keep" ${|}
         Call RemoveCopy
     ${EndIf}
     StrCpy $R0 $INSTDIR
     StrCpy $R7 ""
     StrCpy $R8 ""
+    StrCpy $R5 "keep"
     Call RemoveCopy
+    StrCpy $R5 ""
 
     ; Nothing that the restart does may undo what this setup puts in place:
     ; its files' deletions and renames are cancelled, and so are those of
@@ -901,7 +906,19 @@ Section
     SetShellVarContext all
     CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\${SETTINGS}" "" "$INSTDIR\${SETTINGS}" 0
 
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    ; The uninstaller is replaced in one step, so that one started meanwhile
+    ; reads either the old file or the new one whole (and then finds this
+    ; setup's lock), never a part of one.  Windows keeps a running one's
+    ; file: that one is put aside and deleted at the restart.
+    Delete "$INSTDIR\${UNINSTALLER}.new"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
+    System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${UNINSTALLER}.new", w "$INSTDIR\${UNINSTALLER}", i 1) i .r0'
+    ${If} $0 = 0
+        StrCpy $R0 $INSTDIR
+        StrCpy $R4 ${UNINSTALLER}
+        Call DeleteOrPutAside
+        Rename "$INSTDIR\${UNINSTALLER}.new" "$INSTDIR\${UNINSTALLER}"
+    ${EndIf}
     Call ProductView
     WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${SETUP_VERSION}"

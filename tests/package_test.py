@@ -57,8 +57,9 @@ def build(out, sign_command):
 
 
 def rc_version():
-    with open(os.path.join(root, "src", "resources", "wyxExtensions.rc"), encoding="utf-8") as f:
-        return ".".join(re.search(r"^FILEVERSION\s+(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", f.read(), re.M).groups())
+    # The one place that holds the version, which every version block takes.
+    with open(os.path.join(root, "src", "resources", "version.h"), encoding="utf-8") as f:
+        return ".".join(re.search(r"^#define WYX_VERSION\s+(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", f.read(), re.M).groups())
 
 
 def widl_clsid(name):
