@@ -160,37 +160,42 @@ void JunkSweep::VisitEntry(const WIN32_FIND_DATAW& entry) {
 }
 
 void JunkSweep::EnterDirectory(const std::string& path, const std::string& name, bool link) {
-    JunkSweep inner(patterns_, walk_);
     std::wstring platformPath;
     if (!PlatformPath(path, &platformPath)) {
         return;
     }
+    std::wstring real;
+    size_t subtree = subtree_;
     if (!walk_->byRealPath) {
         if (!walk_->visited.Enter(platformPath)) {
             TraceMessage("Not entered again: [%s]\n", path.c_str());
             return;
         }
     } else if (link) {
-        if (!RealPath(walk_->platform.finalPath, platformPath, &inner.real_)) {
+        if (!RealPath(walk_->platform.finalPath, platformPath, &real)) {
             TraceMessage("Not entered: the target of [%s] cannot be found\n", path.c_str());
             return;
         }
-        for (const std::wstring& subtree : walk_->subtrees) {
-            if (LiesWithin(inner.real_, subtree)) {
+        for (const std::wstring& top : walk_->subtrees) {
+            if (LiesWithin(real, top)) {
                 TraceMessage("Not entered: [%s] leads into a tree swept already\n", path.c_str());
                 return;
             }
         }
-        inner.subtree_ = walk_->subtrees.size();
-        walk_->subtrees.push_back(inner.real_);
+        subtree = walk_->subtrees.size();
+        walk_->subtrees.push_back(real);
     } else {
-        inner.real_ = Below(real_, name);
-        inner.subtree_ = subtree_;
-        if (walk_->subtrees.size() > 1 && InnermostSubtree(inner.real_) != subtree_) {
+        real = Below(real_, name);
+        if (walk_->subtrees.size() > 1 && InnermostSubtree(real) != subtree_) {
             TraceMessage("Not entered: [%s] is swept through a link\n", path.c_str());
             return;
         }
     }
+    // The inner level, with its own copy of the lists, only for a directory
+    // that is entered.
+    JunkSweep inner(patterns_, walk_);
+    inner.real_ = real;
+    inner.subtree_ = subtree;
     inner.Sweep(path);
 }
 
