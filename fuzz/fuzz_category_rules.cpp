@@ -3,7 +3,7 @@
 
 #include "categories/category_rules.h"
 #include "fuzz_input.h"
-#include "handlers/paths.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {

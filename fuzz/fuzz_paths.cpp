@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "fuzz_input.h"
-#include "handlers/menu_text.h"
-#include "handlers/paths.h"
+#include "classic/menu_text.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = SplitInput(data, size, 3);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_input.h"
-#include "handlers/utf16.h"
+#include "platform/utf16.h"
 
 namespace {
 

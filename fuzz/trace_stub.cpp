@@ -1,4 +1,4 @@
 // The trace hook for the native fuzz builds: does nothing, as in the DLL.
-#include "handlers/trace.h"
+#include "platform/trace.h"
 
 void TraceMessage(const char*, ...) {}

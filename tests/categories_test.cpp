@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"
 #include "support/drop_data_object.h"

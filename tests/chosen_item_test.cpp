@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "handlers/menu_text.h"
-#include "handlers/wide_text.h"
+#include "classic/menu_text.h"
+#include "platform/wide_text.h"
 #include "junk/junk_settings.h"
 #include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "shell_kit/shell_items.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "support/child_process.h"
 #include "support/registry_tree.h"
 #include "support/temp_folder.h"

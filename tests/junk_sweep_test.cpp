@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "junk/junk_sweep.h"
 #include "support/temp_folder.h"
 #include "support/unicode_names.h"

@@ -18,7 +18,7 @@
 
 #include "categories/link_failure_dialog.h"
 #include "resource_ids.h"
-#include "server/server_module.h"
+#include "platform/module.h"
 #include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"
 #include "support/dialog_template.h"
@@ -134,7 +134,7 @@ protected:
     static void SetUpTestSuite() {
         EnsureListViewClass();
         // The built-in copy loads its template from the DLL, as the DLL does.
-        static const bool started = (ServerModule::Startup(wyx::Dll(), nullptr), true);
+        static const bool started = (Module::Startup(wyx::Dll()), true);
         (void)started;
     }
 

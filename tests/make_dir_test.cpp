@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "resource_ids.h"
 #include "shell_kit/shell_items.h"
 #include "support/dialog_driver.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "handlers/menu_text.h"
-#include "handlers/paths.h"
+#include "classic/menu_text.h"
+#include "platform/paths.h"
 
 namespace {
 

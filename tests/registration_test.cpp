@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
-#include "handlers/wide_text.h"
+#include "platform/com_ptr.h"
+#include "platform/wide_text.h"
 #include "shell_kit/shell_items.h"
 #include "support/child_process.h"
 #include "support/registry_sandbox.h"
@@ -38,10 +38,11 @@ const char kApprovedKey[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\
 const char kSettingsKey[] = "HKCU\\Software\\WYX\\WYX Extensions";
 const char kModule[] = "%MODULE%";
 
-// The steps of registration, in their order; each entry below is written by one.
-enum Step { Approval, JunkDefaults, De3Dodazi, MakeDir, ToggleReadonly, RemoveJunk };
-const std::initializer_list<Step> kAllSteps = {Approval,  JunkDefaults,   De3Dodazi,
-                                               MakeDir,   ToggleReadonly, RemoveJunk};
+// The steps of registration, in their order; each entry below is written by
+// one.  The junk defaults come with RemoveJunk's class, after its script.
+enum Step { Approval, De3Dodazi, MakeDir, ToggleReadonly, RemoveJunk, JunkDefaults };
+const std::initializer_list<Step> kAllSteps = {Approval,       De3Dodazi,  MakeDir,
+                                               ToggleReadonly, RemoveJunk, JunkDefaults};
 
 // Everything that registration writes, each value a REG_SZ.  A row without a
 // value name is a key that holds no values; kModule stands for the short path
@@ -641,7 +642,7 @@ TEST_P(RegistrationWithoutRegistrar, StopsBeforeTheFirstClassWithTheRegistrarsFa
     ASSERT_TRUE(FAILED(outage)) << "the fixture leaves the registrar available";
 
     EXPECT_EQ(outage, Register());
-    EXPECT_EQ(Expected({Approval, JunkDefaults}, ""), RegisteredText());
+    EXPECT_EQ(Expected({Approval}, ""), RegisteredText());
     EXPECT_FALSE(TypeLibraryRegisteredAt(0));
 }
 
@@ -658,7 +659,7 @@ TEST_F(Registration, ABrokenScriptStopsRegistrationAtItsClass) {
 
     const HRESULT result = Register(copy.Load());
     EXPECT_TRUE(FAILED(result)) << std::hex << result;
-    EXPECT_EQ(Expected({Approval, JunkDefaults, De3Dodazi}, ShortPath(copy.Path())), RegisteredText());
+    EXPECT_EQ(Expected({Approval, De3Dodazi}, ShortPath(copy.Path())), RegisteredText());
     EXPECT_FALSE(TypeLibraryRegisteredAt(0));
 }
 

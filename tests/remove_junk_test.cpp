@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "junk/junk_settings.h"
 #include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "support/wyx_dll.h"
 #include "wyxExtensions.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "settings/installation_status.h"
 #include "shell_kit/shell_items.h"
 #include "support/temp_folder.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "junk/junk_preview.h"
 #include "junk/junk_settings.h"
 #include "junk/junk_sweep.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "shell_kit/dialog_watch.h"
 #include "support/changes.h"
 #include "support/child_process.h"

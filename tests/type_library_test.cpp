@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "support/wyx_dll.h"
 
 namespace {

@@ -8,6 +8,11 @@ of the standard 16-colour palette (see PALETTE); in icons '.' is transparent.
     make_images.py bitmap PICTURE.txt OUT.bmp
     make_images.py icon PICTURE.txt [PICTURE.txt ...] OUT.ico
     make_images.py png PICTURE.txt SIZE OUT.png
+    make_images.py menu-icon PICTURE.txt OUT.ico
+
+A menu icon is a menu bitmap (no transparent pixels) centred in a 16 by 16
+icon whose border is transparent: the icon that Windows 11's menu shows for
+the command whose classic item carries that bitmap.
 
 A .png is the picture scaled to SIZE by SIZE pixels, '.' transparent.
 """
@@ -97,10 +102,23 @@ def write_bitmap(picture, out):
         f.write(header + pixels)
 
 
-def write_icon(pictures, out):
+def centred(rows, size):
+    """rows centred in a size by size picture, the border transparent."""
+    width, height = len(rows[0]), len(rows)
+    if width > size or height > size:
+        sys.exit(f"a picture of {width} by {height} does not fit {size} by {size}")
+    left, top = (size - width) // 2, (size - height) // 2
+    blank = TRANSPARENT * size
+    return ([blank] * top + [TRANSPARENT * left + r + TRANSPARENT * (size - width - left) for r in rows]
+            + [blank] * (size - height - top))
+
+
+def write_icon(pictures, out, size=None):
     images = []
     for picture in pictures:
-        rows = read_picture(picture, allow_transparent=True)
+        rows = read_picture(picture, allow_transparent=size is None)
+        if size is not None:
+            rows = centred(rows, size)
         width, height = len(rows[0]), len(rows)
         xor, mask = pixel_rows_4bpp(rows), mask_rows_1bpp(rows)
         # An icon image stores its height doubled: the colour rows, then the mask.
@@ -142,6 +160,8 @@ def main(argv):
         write_bitmap(argv[2], argv[3])
     elif len(argv) >= 4 and argv[1] == "icon":
         write_icon(argv[2:-1], argv[-1])
+    elif len(argv) == 4 and argv[1] == "menu-icon":
+        write_icon([argv[2]], argv[3], size=16)
     elif len(argv) == 5 and argv[1] == "png":
         with open(argv[4], "wb") as f:
             f.write(png_bytes(argv[2], int(argv[3])))

@@ -1,6 +1,6 @@
 #include "categories/category_rules.h"
 
-#include "handlers/paths.h"
+#include "platform/paths.h"
 
 const char kAnchorName[] = "Everything";
 

@@ -1,7 +1,7 @@
-// CDE3Dodazi: the "De3Dodazi" submenu on songs.  It lists the category
+// "De3Dodazi": filing songs into categories.  The categories are the
 // directories that stand beside the "Everything" directory holding the
-// selected songs; choosing one files every selected song into it by a hard
-// link, and lists the links that failed in "Error creating links".
+// chosen songs; filing a song into one makes a hard link to it there, and
+// the links that failed are listed in "Error creating links".
 #ifndef WYX_CATEGORIES_DE3DODAZI_H
 #define WYX_CATEGORIES_DE3DODAZI_H
 
@@ -10,36 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "handlers/context_menu_handler.h"
-#include "wyxExtensions.h"
+#include "shell/menu_command.h"
 
-class CDE3Dodazi : public ContextMenuHandler<CDE3Dodazi, IDE3Dodazi> {
-public:
-    CDE3Dodazi();
+// The submenu's item (the categories are its commands); it has no picture.
+inline constexpr MenuCommand kDe3DodaziCommand = {"De3Dodazi", "Assign MP3-category", 0, 0};
 
-    static const ContractTrace kTrace;
+// The file type whose songs are filed: the classic handler is registered
+// on it, and Windows 11's command shows only where every item is of it.
+extern const char kSongProgId[];
 
-    // Appends the categories beside the directory that holds the selection;
-    // false when the category root cannot be enumerated.
-    bool GetDirectories(const std::string& directory);
-    bool IsCategoryDirectory(const WIN32_FIND_DATAW& entry) const;
+// The categories (full paths, UTF-8) offered for songs, the first of which
+// decides: it must lie in a directory whose path holds anchor.  False, with
+// the reason traced, when there are none to offer: no songs, the first
+// outside the anchor, or the category root cannot be listed.
+bool FindCategories(const std::vector<std::string>& songs, const char* anchor,
+                    std::vector<std::string>* categories);
 
-private:
-    // The selection only, whatever the folder: the songs, then their categories.
-    HRESULT TakeSelection(PCIDLIST_ABSOLUTE folderList, IDataObject* data) override;
-    // The submenu of the categories, and the item that opens it.
-    HRESULT AddItems(HMENU menu, UINT index, UINT idCmdFirst, UINT idCmdLast, UINT flags) override;
-    const char* HelpText(UINT_PTR offset) const override;
-    HRESULT RunOffset(UINT offset, const CMINVOKECOMMANDINFO* invocation) override;
-
-    void LinkSelectionInto(const std::string& category);
-
-    const char* anchorName_;
-    std::vector<std::string> selection_;
-    std::vector<std::string> categories_;
-    // How many categories the last menu offered; fewer than there are when
-    // the shell's identifier range was too small for all of them.
-    size_t offered_ = 0;
-};
+// Files every song into category by a hard link named as the song; when
+// some fail, lists them in the failure dialog, modal to owner.
+void FileSongsInto(const std::vector<std::string>& songs, const std::string& category, HWND owner);
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "resource_ids.h"
 
 const MessageMapLine<CLinkFailureDlg> CLinkFailureDlg::kMessageMap[3] = {

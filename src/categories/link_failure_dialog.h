@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/modal_dialog.h"
+#include "platform/modal_dialog.h"
 
 class CLinkFailureDlg final : public ModalDialog {
 public:

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "handlers/find_handle.h"
+#include "platform/find_handle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "junk/junk_patterns.h"
 
-#include "handlers/trace.h"
+#include "platform/trace.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "junk/junk_preview.h"
 
-#include "handlers/find_handle.h"
-#include "handlers/paths.h"
-#include "handlers/platform_path.h"
-#include "handlers/wide_text.h"
+#include "platform/find_handle.h"
+#include "platform/paths.h"
+#include "platform/platform_path.h"
+#include "platform/wide_text.h"
 #include "junk/junk_sweep.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <cwchar>
 
-#include "handlers/trace.h"
-#include "handlers/wide_text.h"
+#include "platform/trace.h"
+#include "platform/wide_text.h"
 #include "junk/pattern_list.h"
-#include "server/registry_key.h"
+#include "platform/registry_key.h"
 
 const char kJunkSettingsKey[] = "Software\\WYX\\WYX Extensions\\RemoveJunk";
 const char kJunkDirectoriesValue[] = "Directories";
@@ -70,4 +70,14 @@ bool WriteJunkSettings(const JunkPatterns& patterns) {
            key.SetText(Wide(kJunkDirectoriesValue).c_str(), Wide(JoinPatternList(patterns.directories))) ==
                ERROR_SUCCESS &&
            key.SetText(Wide(kJunkFilesValue).c_str(), Wide(JoinPatternList(patterns.files))) == ERROR_SUCCESS;
+}
+
+void WriteJunkDefaults() {
+    RegistryKey settings;
+    // Both always overwritten: registering again resets a user's own patterns.
+    if (settings.Create(HKEY_CURRENT_USER, kJunkSettingsKey) != ERROR_SUCCESS ||
+        settings.SetValue(kJunkDefaultDirectories, kJunkDirectoriesValue) != ERROR_SUCCESS ||
+        settings.SetValue(kJunkDefaultFiles, kJunkFilesValue) != ERROR_SUCCESS) {
+        TraceMessage("Could not write the junk defaults to [HKCU\\%s]\n", kJunkSettingsKey);
+    }
 }

@@ -36,4 +36,8 @@ JunkSettingsSource ReadJunkSettings(JunkPatterns& patterns);
 // the handler reads it.  False when either cannot be written.
 bool WriteJunkSettings(const JunkPatterns& patterns);
 
+// Writes the defaults to the user's key (made where it is missing), as
+// registration does for the user who registers.
+void WriteJunkDefaults();
+
 #endif

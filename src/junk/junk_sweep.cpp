@@ -1,10 +1,10 @@
 #include "junk/junk_sweep.h"
 
-#include "handlers/find_handle.h"
-#include "handlers/paths.h"
-#include "handlers/platform_path.h"
-#include "handlers/trace.h"
-#include "handlers/wide_text.h"
+#include "platform/find_handle.h"
+#include "platform/paths.h"
+#include "platform/platform_path.h"
+#include "platform/trace.h"
+#include "platform/wide_text.h"
 #include "junk/junk_patterns.h"
 
 namespace {

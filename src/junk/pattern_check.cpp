@@ -1,6 +1,6 @@
 #include "junk/pattern_check.h"
 
-#include "handlers/paths.h"
+#include "platform/paths.h"
 
 namespace {
 

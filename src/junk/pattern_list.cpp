@@ -1,6 +1,6 @@
 #include "junk/pattern_list.h"
 
-#include "handlers/trace.h"
+#include "platform/trace.h"
 
 void SplitPatternList(const std::string& text, std::vector<std::string>& list) {
     std::string::size_type start = 0;

@@ -2,10 +2,7 @@
 
 #include "makedir/make_dir_dialog.h"
 
-const ContractTrace CMakeDir::kTrace = {"CMakeDir ctor\n", nullptr, nullptr, nullptr};
-
-void CMakeDir::RunInFolder(UINT /*offset*/, const std::string& folder,
-                           const CMINVOKECOMMANDINFO* invocation) {
-    CMakeDirDlg dialog(folder, invocation);
+void MakeDirectory(const std::string& folder, HWND centreOn) {
+    CMakeDirDlg dialog(folder, centreOn);
     dialog.DoModal(GetActiveWindow(), 0);
 }

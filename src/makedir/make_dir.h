@@ -1,5 +1,5 @@
-// CMakeDir: "Make Directory!" on folders and folder backgrounds opens the
-// dialog that makes a new directory in the folder.
+// "Make Directory!": the dialog that asks for a name and makes a new
+// directory of that name in a folder.
 #ifndef WYX_MAKEDIR_MAKE_DIR_H
 #define WYX_MAKEDIR_MAKE_DIR_H
 
@@ -7,20 +7,16 @@
 
 #include <string>
 
-#include "handlers/folder_menu_handler.h"
 #include "resource_ids.h"
-#include "wyxExtensions.h"
+#include "shell/menu_command.h"
 
 inline constexpr MenuCommand kMakeDirCommands[] = {
-    {"Make Directory!", "Make a directory", IDB_MAKEDIR},
+    {"Make Directory!", "Make a directory", IDB_MAKEDIR, IDI_MAKEDIR},
 };
 
-class CMakeDir : public FolderMenuHandler<CMakeDir, IMakeDir, kMakeDirCommands> {
-public:
-    static const ContractTrace kTrace;
-
-private:
-    void RunInFolder(UINT offset, const std::string& folder, const CMINVOKECOMMANDINFO* invocation) override;
-};
+// Shows the dialog for folder (UTF-8, never empty), modal to the thread's
+// active window, centred on centreOn where that is shown (else on its owner
+// or the work area), and returns once it is closed.
+void MakeDirectory(const std::string& folder, HWND centreOn);
 
 #endif

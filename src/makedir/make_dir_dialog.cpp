@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "handlers/paths.h"
-#include "handlers/wide_text.h"
+#include "platform/paths.h"
+#include "platform/wide_text.h"
 #include "makedir/dialog_placement.h"
 #include "resource_ids.h"
 
@@ -55,8 +55,8 @@ const MessageMapLine<CMakeDirDlg> CMakeDirDlg::kMessageMap[3] = {
     {WM_COMMAND, IDCANCEL, 0, &CMakeDirDlg::OnCancel},
 };
 
-CMakeDirDlg::CMakeDirDlg(const std::string& folder, const CMINVOKECOMMANDINFO* invocation)
-    : ModalDialog(IDD_MAKE_DIRECTORY), folder_(folder), invocation_(invocation) {}
+CMakeDirDlg::CMakeDirDlg(const std::string& folder, HWND centreOn)
+    : ModalDialog(IDD_MAKE_DIRECTORY), folder_(folder), centreOn_(centreOn) {}
 
 bool CMakeDirDlg::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
     return DispatchMessageMap(this, kMessageMap, message, wParam, lParam, answer);
@@ -69,7 +69,7 @@ LRESULT CMakeDirDlg::OnInitDialog(WPARAM, LPARAM, bool&) {
 }
 
 void CMakeDirDlg::CentreWindow() {
-    HWND centre = invocation_ != nullptr ? invocation_->hwnd : nullptr;
+    HWND centre = centreOn_;
     if (centre == nullptr) {
         centre = GetWindow(Window(), GW_OWNER);
     }

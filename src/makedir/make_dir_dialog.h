@@ -5,15 +5,14 @@
 #define WYX_MAKEDIR_MAKE_DIR_DIALOG_H
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <string>
 
-#include "handlers/modal_dialog.h"
+#include "platform/modal_dialog.h"
 
 class CMakeDirDlg final : public ModalDialog {
 public:
-    CMakeDirDlg(const std::string& folder, const CMINVOKECOMMANDINFO* invocation);
+    CMakeDirDlg(const std::string& folder, HWND centreOn);
 
 private:
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) override;
@@ -26,7 +25,7 @@ private:
     static const MessageMapLine<CMakeDirDlg> kMessageMap[3];
 
     const std::string& folder_;  // the handler's, in UTF-8
-    const CMINVOKECOMMANDINFO* invocation_;
+    HWND centreOn_;  // the window it is shown over, if any
 };
 
 #endif

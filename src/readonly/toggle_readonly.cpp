@@ -1,32 +1,13 @@
 #include "readonly/toggle_readonly.h"
 
-#include "handlers/folder_first.h"
-#include "handlers/platform_path.h"
-#include "handlers/trace.h"
+#include <windows.h>
 
-namespace {
+#include "platform/platform_path.h"
+#include "platform/trace.h"
 
-// The offsets of kToggleReadonlyCommands.
-enum Command : UINT { kReadonly = 0, kReadWrite = 1 };
-
-}  // namespace
-
-const ContractTrace CToggleReadonly::kTrace = {
-    nullptr, nullptr, "CToggleReadonly::GetCommandString %d\n", "InvokeCommand [%d]\n"};
-
-HRESULT CToggleReadonly::TakeSelection(PCIDLIST_ABSOLUTE folderList, IDataObject* data) {
-    FolderFirstResult result = InitializeFolderFirst(folderList, data, &folder_, &selection_);
-    if (SUCCEEDED(result.hr)) {
-        TraceMessage(result.background ? "CToggleReadonly::Initialize Background [%s]\n"
-                                       : "CToggleReadonly::Initialize Folder:[%s]\n",
-                     folder_.c_str());
-    }
-    return result.hr;
-}
-
-void CToggleReadonly::RunCommand(UINT offset, const CMINVOKECOMMANDINFO* /*invocation*/) {
-    for (const std::string& path : selection_) {
-        if (offset == kReadonly) {
+void RunReadonlyCommand(ReadonlyCommand command, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (command == kMakeReadonly) {
             TraceMessage("MakeReadonly -> [%s]\n", path.c_str());
             MakeReadonly(path);
         } else {
@@ -36,7 +17,7 @@ void CToggleReadonly::RunCommand(UINT offset, const CMINVOKECOMMANDINFO* /*invoc
     }
 }
 
-void CToggleReadonly::MakeReadonly(const std::string& path) {
+void MakeReadonly(const std::string& path) {
     std::wstring item;
     if (!PlatformPath(path, &item)) {
         TraceMessage("Could not make %s readonly\n", path.c_str());
@@ -54,7 +35,7 @@ void CToggleReadonly::MakeReadonly(const std::string& path) {
     }
 }
 
-void CToggleReadonly::MakeReadWrite(const std::string& path) {
+void MakeReadWrite(const std::string& path) {
     std::wstring item;
     DWORD attributes = PlatformPath(path, &item) ? GetFileAttributesW(item.c_str())
                                                  : INVALID_FILE_ATTRIBUTES;

@@ -1,35 +1,25 @@
-// CToggleReadonly: "RO!" and "RW!" on items of every file type, setting or
-// clearing the read-only attribute of every selected item.
+// "RO!" and "RW!": setting or clearing the read-only attribute of every item
+// chosen, files and folders alike.
 #ifndef WYX_READONLY_TOGGLE_READONLY_H
 #define WYX_READONLY_TOGGLE_READONLY_H
-
-#include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "handlers/menu_handler.h"
 #include "resource_ids.h"
-#include "wyxExtensions.h"
+#include "shell/menu_command.h"
+
+enum ReadonlyCommand : unsigned { kMakeReadonly = 0, kMakeReadWrite = 1 };
 
 inline constexpr MenuCommand kToggleReadonlyCommands[] = {
-    {"RO!", "Make file readonly", IDB_READONLY},
-    {"RW!", "Make file read/write", IDB_READWRITE},
+    {"RO!", "Make file readonly", IDB_READONLY, IDI_READONLY},
+    {"RW!", "Make file read/write", IDB_READWRITE, IDI_READWRITE},
 };
 
-class CToggleReadonly : public MenuHandler<CToggleReadonly, IToggleReadonly, kToggleReadonlyCommands> {
-public:
-    static const ContractTrace kTrace;
+// The command at offset on every path (UTF-8), in order.
+void RunReadonlyCommand(ReadonlyCommand command, const std::vector<std::string>& paths);
 
-    static void MakeReadonly(const std::string& path);
-    static void MakeReadWrite(const std::string& path);
-
-private:
-    HRESULT TakeSelection(PCIDLIST_ABSOLUTE folderList, IDataObject* data) override;
-    void RunCommand(UINT offset, const CMINVOKECOMMANDINFO* invocation) override;
-
-    std::vector<std::string> selection_;  // UTF-8, as every name the handlers hold
-    std::string folder_;
-};
+void MakeReadonly(const std::string& path);
+void MakeReadWrite(const std::string& path);
 
 #endif

@@ -16,6 +16,11 @@
 #define IDB_READWRITE 212
 #define IDB_REMOVEJUNK 214
 #define IDR_REMOVEJUNK 215
+// The icons of Windows 11's menu, each made from the menu bitmap above it.
+#define IDI_READONLY 216
+#define IDI_READWRITE 217
+#define IDI_REMOVEJUNK 218
+#define IDI_MAKEDIR 219
 
 // Controls of the dialog templates.
 #define IDC_FAILED_LINKS 201    // the list view of IDD_LINK_FAILURES

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "server/class_entry.h"
-#include "server/critical_section.h"
+#include "platform/critical_section.h"
 
 class CClassFactory final : public IClassFactory {
 public:

@@ -1,13 +1,15 @@
 // The server's classes, in the order in which class objects are looked up
-// and registry scripts are run.
+// and registry steps are run: the four handlers of the classic menu, then
+// the commands of Windows 11's menu (registered by their package, not here).
 #include "server/class_entry.h"
 #include "server/class_factory.h"
 #include "server/com_object.h"
 #include "server/registrar.h"
-#include "categories/de3dodazi.h"
-#include "junk/remove_junk.h"
-#include "makedir/make_dir.h"
-#include "readonly/toggle_readonly.h"
+#include "classic/de3dodazi_menu.h"
+#include "classic/make_dir_menu.h"
+#include "classic/remove_junk_menu.h"
+#include "classic/toggle_readonly_menu.h"
+#include "junk/junk_settings.h"
 #include "resource_ids.h"
 #include "wyxExtensions.h"
 
@@ -17,7 +19,7 @@ ClassEntry g_classTable[] = {
     {&CLSID_MakeDir, &UpdateClassRegistry<IDR_MAKEDIR>, &CClassFactory::Create, &CreateHandlerInstance<CMakeDir>, nullptr},
     {&CLSID_ToggleReadonly, &UpdateClassRegistry<IDR_TOGGLEREADONLY>, &CClassFactory::Create,
      &CreateHandlerInstance<CToggleReadonly>, nullptr},
-    {&CLSID_RemoveJunk, &UpdateClassRegistry<IDR_REMOVEJUNK>, &CClassFactory::Create, &CreateHandlerInstance<CRemoveJunk>,
-     nullptr},
+    {&CLSID_RemoveJunk, &UpdateClassRegistry<IDR_REMOVEJUNK, &WriteJunkDefaults>, &CClassFactory::Create,
+     &CreateHandlerInstance<CRemoveJunk>, nullptr},
     {nullptr, 0, nullptr, nullptr, nullptr},
 };

@@ -12,7 +12,7 @@
 
 #include <new>
 
-#include "handlers/exception_boundary.h"
+#include "platform/exception_boundary.h"
 #include "server/server_module.h"
 
 // One interface an object answers: its IID and how to reach it from the object.

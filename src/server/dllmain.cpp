@@ -1,7 +1,7 @@
 // The DLL entry point.
 #include <windows.h>
 
-#include "handlers/trace.h"
+#include "platform/trace.h"
 #include "server/class_entry.h"
 #include "server/server_module.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
-#include "handlers/wide_text.h"
-#include "server/module_path.h"
-#include "server/registry_key.h"
+#include "platform/com_ptr.h"
+#include "platform/wide_text.h"
+#include "platform/module_path.h"
+#include "platform/registry_key.h"
 #include "server/registry_script.h"
 #include "server/registry_view.h"
 #include "server/server_module.h"

@@ -39,10 +39,21 @@ HRESULT RunRegistryScript(UINT script, bool registering);
 // each once, a key before those below it.
 std::vector<std::string> KeptClassesKeys();
 
-// The registration routine of a class-table row.
-template <UINT Script>
+// A class's own step after its script has registered it (a feature's
+// defaults, say).
+typedef void (*RegistrationExtra)();
+
+// The registration routine of a class-table row: the script, and when it
+// registered, the row's extra step.
+template <UINT Script, RegistrationExtra Extra = nullptr>
 HRESULT UpdateClassRegistry(BOOL registering) {
-    return RunRegistryScript(Script, registering != FALSE);
+    const HRESULT hr = RunRegistryScript(Script, registering != FALSE);
+    if constexpr (Extra != nullptr) {
+        if (SUCCEEDED(hr) && registering) {
+            Extra();
+        }
+    }
+    return hr;
 }
 
 #endif

@@ -1,18 +1,18 @@
 // DllRegisterServer and DllUnregisterServer: the approval entry of the
-// De3Dodazi handler, the current user's junk patterns, the classes' registry
-// scripts and the type library, registered and removed in that order.
+// De3Dodazi handler, the classes' registry steps (each class's script and
+// what its row adds) and the type library, registered and removed in that
+// order; the current user's settings go with the last bitness unregistered.
 #include <windows.h>
 #include <oleauto.h>
 
 #include <string>
 
-#include "handlers/com_ptr.h"
-#include "handlers/trace.h"
-#include "handlers/wide_text.h"
-#include "junk/junk_settings.h"
+#include "platform/com_ptr.h"
+#include "platform/trace.h"
+#include "platform/wide_text.h"
 #include "server/class_entry.h"
-#include "server/module_path.h"
-#include "server/registry_key.h"
+#include "platform/module_path.h"
+#include "platform/registry_key.h"
 #include "server/registrar.h"
 #include "server/registration.h"
 #include "server/registry_view.h"
@@ -26,8 +26,6 @@ const char kApprovedText[] = "De3Dodazi extension";
 
 const char kSettingsParent[] = "Software\\WYX";
 const char kSettingsName[] = "WYX Extensions";
-const char kSettingsKey[] = "Software\\WYX\\WYX Extensions";
-const char kJunkSubkey[] = "RemoveJunk";
 
 // Loads the type library from the module's resources, or else from the
 // ".tlb" file beside it; path receives the file that loaded.
@@ -149,17 +147,6 @@ std::string ApprovedName() {
     return Utf8(text);
 }
 
-void WriteJunkDefaults() {
-    RegistryKey settings;
-    if (settings.Create(HKEY_CURRENT_USER, kSettingsKey) != ERROR_SUCCESS) {
-        TraceMessage("Could not create [HKCU\\%s\n", kSettingsKey);
-        return;
-    }
-    // Both always overwritten: registering again resets a user's own patterns.
-    settings.SetValueInSubkey(kJunkSubkey, kJunkDefaultDirectories, kJunkDirectoriesValue);
-    settings.SetValueInSubkey(kJunkSubkey, kJunkDefaultFiles, kJunkFilesValue);
-}
-
 }  // namespace
 
 STDAPI DllRegisterServer() {
@@ -171,7 +158,6 @@ STDAPI DllRegisterServer() {
                 return E_ACCESSDENIED;
             }
         }
-        WriteJunkDefaults();
         for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
             HRESULT hr = entry->updateRegistry(TRUE);
             if (FAILED(hr)) {

@@ -3,7 +3,7 @@
 #include <objbase.h>
 
 #include "server/class_entry.h"
-#include "server/registry_key.h"
+#include "platform/registry_key.h"
 #include "server/server_module.h"
 
 REGSAM OtherRegistryView() {

@@ -1,8 +1,9 @@
 #include "server/server_module.h"
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
+#include "platform/critical_section.h"
+#include "platform/module.h"
 #include "server/class_entry.h"
-#include "server/critical_section.h"
 #include "wyxExtensions.h"
 
 namespace {
@@ -20,11 +21,9 @@ TypeInfoSlot g_typeInfos[kTypeInfoSlots] = {};
 volatile LONG g_typeInfosUsed = 0;
 
 ClassEntry* g_table = nullptr;
-HINSTANCE g_instance = nullptr;
 volatile LONG g_lockCount = 0;
 CriticalSection g_classTableLock;
 CriticalSection g_typeInfoLock;
-DWORD g_dialogSlot = TLS_OUT_OF_INDEXES;
 
 TypeInfoSlot* FindTypeInfoSlot(REFIID dualInterface) {
     for (LONG i = 0; i < g_typeInfosUsed; ++i) {
@@ -40,12 +39,11 @@ TypeInfoSlot* FindTypeInfoSlot(REFIID dualInterface) {
 namespace ServerModule {
 
 void Startup(HINSTANCE instance, ClassEntry* table) {
-    g_instance = instance;
+    Module::Startup(instance);
     g_table = table;
     g_lockCount = 0;
     g_classTableLock.Create();
     g_typeInfoLock.Create();
-    g_dialogSlot = TlsAlloc();
 }
 
 void Shutdown(bool processEnding) {
@@ -69,21 +67,10 @@ void Shutdown(bool processEnding) {
     g_typeInfosUsed = 0;
     g_typeInfoLock.Delete();
     g_classTableLock.Delete();
-    if (g_dialogSlot != TLS_OUT_OF_INDEXES) {
-        TlsFree(g_dialogSlot);
-        g_dialogSlot = TLS_OUT_OF_INDEXES;
-    }
+    Module::Shutdown();
 }
 
-void SetDialogBeingCreated(void* dialog) { TlsSetValue(g_dialogSlot, dialog); }
-
-void* TakeDialogBeingCreated() {
-    void* dialog = TlsGetValue(g_dialogSlot);
-    TlsSetValue(g_dialogSlot, nullptr);
-    return dialog;
-}
-
-HINSTANCE InstanceHandle() { return g_instance; }
+HINSTANCE InstanceHandle() { return Module::Instance(); }
 
 LONG IncrementLock() { return InterlockedIncrement(&g_lockCount); }
 

@@ -23,12 +23,6 @@ LONG IncrementLock();
 LONG DecrementLock();
 LONG LockCount();
 
-// Binds a dialog object to the next window that its thread's dialog
-// procedure sees: set before the dialog is created, taken by the procedure.
-// Each thread has a slot of its own, so threads may create dialogs at once.
-void SetDialogBeingCreated(void* dialog);
-void* TakeDialogBeingCreated();
-
 // The class object of clsid, queried for riid (DllGetClassObject).
 HRESULT FindClassObject(REFCLSID clsid, REFIID riid, void** object);
 

@@ -1,6 +1,6 @@
 #include "settings/console.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "server/handler_keys.h"
-#include "server/registry_key.h"
+#include "platform/registry_key.h"
 #include "wyxExtensions.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/patterns_page.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "junk/pattern_check.h"
 #include "junk/pattern_list.h"
 #include "settings/patterns_report.h"

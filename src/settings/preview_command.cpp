@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "handlers/find_handle.h"
-#include "handlers/wide_text.h"
+#include "platform/find_handle.h"
+#include "platform/wide_text.h"
 #include "junk/junk_preview.h"
 #include "settings/console.h"
 #include "settings/installation_status.h"

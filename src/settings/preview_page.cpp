@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "handlers/platform_path.h"
-#include "handlers/wide_text.h"
+#include "platform/platform_path.h"
+#include "platform/wide_text.h"
 #include "settings/preview_command.h"
 #include "settings/preview_report.h"
 #include "settings/settings_window.h"

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 #include <objbase.h>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "settings/preview_command.h"
 #include "settings/settings_window.h"
 

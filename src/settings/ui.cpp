@@ -1,6 +1,6 @@
 #include "settings/ui.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 HWND MakeControl(HWND window, const wchar_t* windowClass, const std::string& text, DWORD style, int id,
                  DWORD extendedStyle) {

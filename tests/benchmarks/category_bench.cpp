@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "benchmarks/bench_timing.h"
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "support/drop_data_object.h"
 #include "support/handler_calls.h"
 #include "support/temp_folder.h"

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "junk/directory_identity.h"
 #include "junk/junk_settings.h"
 #include "junk/junk_preview.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 // The medium's release object: ReleaseStgMedium releases it instead of
 // freeing the memory, so it frees the memory itself and records the release.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 #include "shell_kit/shell_items.h"
 #include "support/drop_data_object.h"
 #include "support/wyx_dll.h"

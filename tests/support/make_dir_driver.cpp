@@ -1,6 +1,6 @@
 #include "support/make_dir_driver.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "resource_ids.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/menus.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 std::vector<MenuItem> ReadMenu(HMENU menu) {
     std::vector<MenuItem> items;

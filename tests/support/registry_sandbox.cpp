@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace {
 

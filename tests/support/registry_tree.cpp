@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 struct ChosenBesideDecoy {
     const char* what;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace {
 

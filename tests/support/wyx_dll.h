@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 
 namespace wyx {
 

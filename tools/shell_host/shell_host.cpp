@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
-#include "handlers/menu_text.h"
-#include "handlers/wide_text.h"
-#include "server/registry_key.h"
+#include "platform/com_ptr.h"
+#include "classic/menu_text.h"
+#include "platform/wide_text.h"
+#include "platform/registry_key.h"
 #include "shell_kit/shell_items.h"
 #include "shell_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 
 ConfirmationAnswerer::ConfirmationAnswerer(const char* typed)

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell_kit/shell_items.h"
 
-#include "handlers/wide_text.h"
+#include "platform/wide_text.h"
 
 IdList FolderIdList(const std::string& path) {
     ITEMIDLIST* list = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/com_ptr.h"
+#include "platform/com_ptr.h"
 
 struct IdListFree {
     void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
