@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/menu_text.h"
+#include "shell/menu_text.h"
 #include "platform/wide_text.h"
 #include "junk/junk_settings.h"
 #include "shell_kit/shell_items.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "classic/menu_text.h"
+#include "shell/menu_text.h"
 #include "platform/paths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "categories/category_rules.h"
 #include "categories/de3dodazi.h"
 #include "classic/drop_selection.h"
-#include "classic/menu_text.h"
+#include "shell/menu_text.h"
 #include "platform/trace.h"
 #include "platform/wide_text.h"
 

@@ -4,5 +4,6 @@ const ContractTrace CMakeDir::kTrace = {"CMakeDir ctor\n", nullptr, nullptr, nul
 
 void CMakeDir::RunInFolder(UINT /*offset*/, const std::string& folder,
                            const CMINVOKECOMMANDINFO* invocation) {
-    MakeDirectory(folder, invocation != nullptr ? invocation->hwnd : nullptr);
+    // Modal to the thread's active window, over the window that asked.
+    MakeDirectory(folder, GetActiveWindow(), invocation != nullptr ? invocation->hwnd : nullptr);
 }

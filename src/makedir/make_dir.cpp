@@ -2,7 +2,7 @@
 
 #include "makedir/make_dir_dialog.h"
 
-void MakeDirectory(const std::string& folder, HWND centreOn) {
+void MakeDirectory(const std::string& folder, HWND owner, HWND centreOn) {
     CMakeDirDlg dialog(folder, centreOn);
-    dialog.DoModal(GetActiveWindow(), 0);
+    dialog.DoModal(owner, 0);
 }

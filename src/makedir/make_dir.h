@@ -14,9 +14,9 @@ inline constexpr MenuCommand kMakeDirCommands[] = {
     {"Make Directory!", "Make a directory", IDB_MAKEDIR, IDI_MAKEDIR},
 };
 
-// Shows the dialog for folder (UTF-8, never empty), modal to the thread's
-// active window, centred on centreOn where that is shown (else on its owner
-// or the work area), and returns once it is closed.
-void MakeDirectory(const std::string& folder, HWND centreOn);
+// Shows the dialog for folder (UTF-8, never empty), modal to owner (null:
+// none), centred on centreOn where that is shown (else on its owner or the
+// work area), and returns once it is closed.
+void MakeDirectory(const std::string& folder, HWND owner, HWND centreOn);
 
 #endif

@@ -16,6 +16,15 @@ LONG RegistryKey::Open(HKEY parent, const char* path, REGSAM rights) {
     return result;
 }
 
+LONG RegistryKey::Open(HKEY parent, const wchar_t* path, REGSAM rights) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExW(parent, path, 0, rights, &key);
+    if (result == ERROR_SUCCESS) {
+        Hold(key);
+    }
+    return result;
+}
+
 LONG RegistryKey::Create(HKEY parent, const char* path, DWORD options, REGSAM rights) {
     HKEY key = nullptr;
     LONG result = RegCreateKeyExA(parent, path, 0, nullptr, options, rights, nullptr, &key, nullptr);

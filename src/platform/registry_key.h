@@ -20,6 +20,8 @@ public:
     // On success the held key (if any) is closed and the new one held; on
     // failure the held key is unchanged.
     LONG Open(HKEY parent, const char* path, REGSAM rights);
+    // The same through the wide call, for names that the code page cannot hold.
+    LONG Open(HKEY parent, const wchar_t* path, REGSAM rights);
     // Creates the missing keys along path (no class, no security attributes).
     LONG Create(HKEY parent, const char* path, DWORD options = REG_OPTION_NON_VOLATILE,
                 REGSAM rights = KEY_ALL_ACCESS);

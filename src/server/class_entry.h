@@ -14,13 +14,13 @@ typedef HRESULT (*RegistrationRoutine)(BOOL registering);
 
 struct ClassEntry {
     const CLSID* clsid;                       // null ends the table
-    RegistrationRoutine updateRegistry;
+    RegistrationRoutine updateRegistry;       // null: registered by its package, not here
     ClassObjectCreator createClassObject;
     InstanceCreator createInstance;
     IUnknown* classObject;                    // cached from the first request until detach
 };
 
-// The class table: one row per handler class, ended by a row without CLSID.
+// The class table: one row per class, ended by a row without CLSID.
 extern ClassEntry g_classTable[];
 
 #endif

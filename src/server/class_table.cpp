@@ -9,6 +9,10 @@
 #include "classic/make_dir_menu.h"
 #include "classic/remove_junk_menu.h"
 #include "classic/toggle_readonly_menu.h"
+#include "command/de3dodazi_command.h"
+#include "command/make_dir_command.h"
+#include "command/remove_junk_command.h"
+#include "command/toggle_readonly_command.h"
 #include "junk/junk_settings.h"
 #include "resource_ids.h"
 #include "wyxExtensions.h"
@@ -21,5 +25,10 @@ ClassEntry g_classTable[] = {
      &CreateHandlerInstance<CToggleReadonly>, nullptr},
     {&CLSID_RemoveJunk, &UpdateClassRegistry<IDR_REMOVEJUNK, &WriteJunkDefaults>, &CClassFactory::Create,
      &CreateHandlerInstance<CRemoveJunk>, nullptr},
+    {&CLSID_DE3DodaziCommand, nullptr, &CClassFactory::Create, &CreateHandlerInstance<CDE3DodaziCommand>, nullptr},
+    {&CLSID_MakeDirCommand, nullptr, &CClassFactory::Create, &CreateHandlerInstance<CMakeDirCommand>, nullptr},
+    {&CLSID_ToggleReadonlyCommand, nullptr, &CClassFactory::Create, &CreateHandlerInstance<CToggleReadonlyCommand>,
+     nullptr},
+    {&CLSID_RemoveJunkCommand, nullptr, &CClassFactory::Create, &CreateHandlerInstance<CRemoveJunkCommand>, nullptr},
     {nullptr, 0, nullptr, nullptr, nullptr},
 };

@@ -49,7 +49,10 @@ inline HRESULT QueryInterfaceFromTable(void* object, const InterfaceEntry* table
 template <class T>
 class ComObject final : public T {
 public:
-    ComObject() { ServerModule::IncrementLock(); }
+    template <class... Args>
+    explicit ComObject(Args... args) : T(args...) {
+        ServerModule::IncrementLock();
+    }
     ~ComObject() { ServerModule::DecrementLock(); }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {

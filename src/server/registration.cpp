@@ -159,6 +159,9 @@ STDAPI DllRegisterServer() {
             }
         }
         for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
+            if (entry->updateRegistry == nullptr) {
+                continue;
+            }
             HRESULT hr = entry->updateRegistry(TRUE);
             if (FAILED(hr)) {
                 return hr;
@@ -188,7 +191,9 @@ HRESULT UnregisterServer(bool moduleMayBeGone) {
             }
         }
         for (ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
-            entry->updateRegistry(FALSE);
+            if (entry->updateRegistry != nullptr) {
+                entry->updateRegistry(FALSE);
+            }
         }
         UnregisterTypeLibrary(moduleMayBeGone);
     } catch (...) {

@@ -50,7 +50,7 @@ bool OtherViewServesClass(const std::string& classKey) {
 
 bool OtherViewServesAnyClass() {
     for (const ClassEntry* entry = g_classTable; entry->clsid != nullptr; ++entry) {
-        if (OtherViewServesClass(ClassKeyOf(*entry->clsid))) {
+        if (entry->updateRegistry != nullptr && OtherViewServesClass(ClassKeyOf(*entry->clsid))) {
             return true;
         }
     }

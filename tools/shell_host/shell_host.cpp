@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
-#include "classic/menu_text.h"
+#include "shell/menu_text.h"
 #include "platform/wide_text.h"
 #include "platform/registry_key.h"
 #include "shell_kit/shell_items.h"

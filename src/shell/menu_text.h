@@ -1,7 +1,7 @@
 // Menu item texts: a menu reads "&" as the marker of the next letter's
 // mnemonic (drawn underlined, the "&" itself not drawn) and "&&" as one "&".
-#ifndef WYX_CLASSIC_MENU_TEXT_H
-#define WYX_CLASSIC_MENU_TEXT_H
+#ifndef WYX_SHELL_MENU_TEXT_H
+#define WYX_SHELL_MENU_TEXT_H
 
 #include <string>
 

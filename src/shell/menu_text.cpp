@@ -1,4 +1,4 @@
-#include "classic/menu_text.h"
+#include "shell/menu_text.h"
 
 std::string MenuTextOf(const std::string& name) {
     std::string text;
