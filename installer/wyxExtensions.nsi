@@ -931,9 +931,11 @@ FunctionEnd
 ; the package folder as their external location; on failure removes what
 ; this setup put in place (the packages it registered first) and fails.
 Function RegisterPackages
+    Push $OUTDIR
     SetOutPath "$PLUGINSDIR\packages"
     File "${PACKAGES}\*-${PACKAGE_VERSION}.msix"
-    SetOutPath $INSTDIR
+    Pop $R0
+    SetOutPath $R0
     StrCpy $R2 '-Register -Packages "$PLUGINSDIR\packages" -ExternalLocation "$INSTDIR\${PACKAGE_FOLDER}" -PublisherId ${PACKAGE_PUBLISHER_ID}'
     Call RunPackageScript
     ${If} $R3 != 0
