@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the packages that give wyxExtensions' commands a place in Windows 11's
-own shortcut menu: one package per handler, each with the install folder as
-its external location (the DLL and the settings program stay there).
+own shortcut menu: one package per handler, each with a folder of the install
+folder (the setup's pkg, with its copies of the 64-bit DLL and the settings
+program) as its external location.
 
     make_package.py --idl wyxExtensions.idl --dll wyxExtensions.DLL --output DIR
                     [--publisher "CN=WYX"] [--sign-command COMMAND]
@@ -30,7 +31,8 @@ import package_format  # noqa: E402
 PRODUCT = "wyxExtensions"
 PUBLISHER = "CN=WYX"
 PUBLISHER_NAME = "WYX"
-# Paths relative to the external location, the install folder of the 64-bit DLL.
+# Paths relative to the external location, the folder that the setup fills
+# with the 64-bit DLL and the settings program for the packages.
 SERVER = "wyxExtensions.DLL"
 SETTINGS_PROGRAM = "wyxExtensions.exe"
 # Windows 11's first build: the shortcut menu of package commands came with it.
