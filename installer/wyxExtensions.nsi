@@ -18,6 +18,19 @@
 ; type keys, the current user's Software\WYX), where this setup created them,
 ; are recorded in the entry and removed at uninstall while they are empty.
 ;
+; On 64-bit Windows 11 (build 22000 or later, as the registry's
+; CurrentBuildNumber says) it also registers the packages of the commands in
+; Windows 11's own shortcut menu, one per handler, for every user: staged with
+; the folder pkg in the install folder as their external location (that
+; folder holds the package's own copies of the 64-bit DLL and the settings
+; program, which their manifests name, and nothing else, since registration
+; gives it new access rules) and provisioned.  Before that, and at uninstall,
+; it removes every package of the product for every user and deprovisions it.
+; It reaches the deployment through one command: wyxPackages.ps1 in the 64-bit
+; Windows PowerShell (RunPackageScript).  A failure of it fails the setup
+; (1603) with what it registered removed.  Elsewhere nothing of the packages
+; is done.
+;
 ; One setup or uninstaller at a time: a second one that starts while one
 ; runs does nothing and ends with 1618.
 ;
@@ -34,7 +47,8 @@
 ; refuses writes why to its standard error, when it has one.
 ;
 ; makensis -DDLL32=... -DDLL64=... -DHELPER32=... -DHELPER64=...
-; -DSETTINGS32=... -DSETTINGS64=... -DOUTDIR=...
+; -DSETTINGS32=... -DSETTINGS64=... -DPACKAGES=... -DOUTDIR=...
+; (PACKAGES: the folder of the packages and their packages.nsh)
 ; wyxExtensions.nsi (tools/package.sh);
 ; the version is the DLLs' own version block's.  SIGN_COMMAND, when defined,
 ; is run on the uninstaller and on the setup ("%1" is the file).  A test's
@@ -52,9 +66,11 @@ SetCompressor /SOLID lzma
 !include x64.nsh
 !include MUI2.nsh
 
-!ifndef DLL32 | DLL64 | HELPER32 | HELPER64 | SETTINGS32 | SETTINGS64 | OUTDIR
-    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL), HELPER32 and HELPER64 (wyxRegistration.exe of each), SETTINGS32 and SETTINGS64 (wyxExtensions.exe of each) and OUTDIR"
+!ifndef DLL32 | DLL64 | HELPER32 | HELPER64 | SETTINGS32 | SETTINGS64 | PACKAGES | OUTDIR
+    !error "define DLL32 and DLL64 (the two builds of wyxExtensions.DLL), HELPER32 and HELPER64 (wyxRegistration.exe of each), SETTINGS32 and SETTINGS64 (wyxExtensions.exe of each), PACKAGES (the packages of Windows 11's menu) and OUTDIR"
 !endif
+; PACKAGE_VERSION and PACKAGE_PUBLISHER_ID of the packages.
+!include "${PACKAGES}\packages.nsh"
 
 !getdllversion "${DLL32}" DLL32_VERSION_
 !getdllversion "${DLL64}" DLL64_VERSION_
@@ -74,6 +90,15 @@ SetCompressor /SOLID lzma
 !define SETTINGS "wyxExtensions.exe"
 ; In the Start menu's Programs of all users.
 !define SHORTCUT "wyxExtensions settings.lnk"
+; The external location of the packages, in the install folder: its name is
+; no longer than x86, so that no path in it is longer than the 32-bit DLL's.
+!define PACKAGE_FOLDER "pkg"
+; The script that registers and removes the packages, and the Windows
+; PowerShell that runs it, in the 64-bit System32.
+!define PACKAGE_SCRIPT "wyxPackages.ps1"
+!define POWERSHELL "WindowsPowerShell\v1.0\powershell.exe"
+; Windows 11's first build: its shortcut menu holds the packages' commands.
+!define WINDOWS11_BUILD 22000
 ; Held by every running setup and uninstaller of the product, in every session.
 !define LOCK "Global\wyxExtensions Setup"
 !define SESSION_MANAGER "SYSTEM\CurrentControlSet\Control\Session Manager"
@@ -114,10 +139,14 @@ VIAddVersionKey LegalCopyright "Copyright (C) 2026 ${PUBLISHER}"
 !define MUI_CUSTOMFUNCTION_ABORT Cancelled
 !define MUI_CUSTOMFUNCTION_UNABORT un.Cancelled
 !define MUI_DIRECTORYPAGE_TEXT_TOP "The setup installs ${PRODUCT} into this folder.$\r$\n$\r$\nOn 64-bit Windows this folder gets the 64-bit DLL (for Explorer); the 32-bit DLL (for 32-bit programs) goes into the same folder under the 32-bit Program Files folder, or into its subfolder x86 when this folder lies elsewhere."
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} adds its commands to the shortcut menus of Explorer: $\"Make Directory!$\" and $\"Remove Junk!$\" on folders, $\"RO!$\" and $\"RW!$\" on every file, and De3Dodazi on songs."
+!define FINISH_TEXT "${PRODUCT} adds its commands to the shortcut menus of Explorer: $\"Make Directory!$\" and $\"Remove Junk!$\" on folders, $\"RO!$\" and $\"RW!$\" on every file, and De3Dodazi on songs."
+!define MUI_FINISHPAGE_TEXT "${FINISH_TEXT}"
+; Said on Windows 11 after the text above.
+!define RESTART_EXPLORER_TEXT "Windows 11 shows them in its first shortcut menu once Explorer has started again: restart Explorer, or sign out and in.  Every other user of this computer gets them at the next sign-in."
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -135,6 +164,7 @@ Var Aside          ; "1" when the last RemoveDll renamed a held DLL aside
 Var Lock           ; the handle of ${LOCK}
 Var OldCreatedKeys ; the registry keys that the installed copy's setup made
 Var CreatedKeys    ; those of this setup, "|" between two, deepest first
+Var Packages       ; "1" where the packages of Windows 11's menu are registered
 
 ; ---- Shared by the setup and the uninstaller ("un." for the uninstaller)
 
@@ -285,6 +315,67 @@ Function ${un}Folder32Of
     Pop $0
 FunctionEnd
 
+; Sets $Packages to "1" on 64-bit Windows of build WINDOWS11_BUILD or later,
+; as the registry says (in its 64-bit view; a program's version calls answer
+; what its manifest lets them), else to "".
+Function ${un}PackagesApply
+    StrCpy $Packages ""
+    ${If} ${RunningX64}
+        Push $0
+        SetRegView 64
+        ReadRegStr $0 HKLM "SOFTWARE\Microsoft\Windows NT\CurrentVersion" CurrentBuildNumber
+        ${IfThen} $0 >= ${WINDOWS11_BUILD} ${|} StrCpy $Packages "1" ${|}
+        Pop $0
+    ${EndIf}
+FunctionEnd
+
+; Runs the packages' script with the arguments $R2 in the 64-bit Windows
+; PowerShell and gives its exit code in $R3 (-1 when it did not start): the
+; one command through which the setup and the uninstaller reach Windows'
+; package deployment.
+Function ${un}RunPackageScript
+    InitPluginsDir
+    File "/oname=$PLUGINSDIR\${PACKAGE_SCRIPT}" "${__FILEDIR__}\${PACKAGE_SCRIPT}"
+    StrCpy $R3 -1
+    ClearErrors
+    ${DisableX64FSRedirection}
+    ExecWait '"$SYSDIR\${POWERSHELL}" -NoProfile -NonInteractive -ExecutionPolicy Bypass -File "$PLUGINSDIR\${PACKAGE_SCRIPT}" $R2' $R3
+    ${EnableX64FSRedirection}
+    ${IfThen} ${Errors} ${|} StrCpy $R3 -1 ${|}
+FunctionEnd
+
+; Removes every package of the product for every user and deprovisions it;
+; the script's exit code in $R3.
+Function ${un}RemovePackages
+    StrCpy $R2 "-Remove"
+    Call ${un}RunPackageScript
+    ${If} $R3 != 0
+        DetailPrint "Removing the packages of Windows 11's menu failed (exit code $R3)"
+    ${EndIf}
+FunctionEnd
+
+; Deletes the package's files in the install folder $R0 and their folder
+; (at the next restart when one is held: $Aside "1" then).
+Function ${un}RemovePackageFolder
+    Push $R0
+    Push $0
+    StrCpy $0 $Aside
+    StrCpy $Aside ""
+    StrCpy $R0 "$R0\${PACKAGE_FOLDER}"
+    StrCpy $R4 "${DLL}"
+    Call ${un}DeleteOrPutAside
+    StrCpy $R4 "${SETTINGS}"
+    Call ${un}DeleteOrPutAside
+    ${If} $Aside == "1"
+        RMDir /REBOOTOK $R0
+    ${Else}
+        RMDir $R0
+    ${EndIf}
+    ${IfThen} $0 == "1" ${|} StrCpy $Aside "1" ${|}
+    Pop $0
+    Pop $R0
+FunctionEnd
+
 ; Runs the regsvr32 of bitness $R1 (32 or 64) silently on the DLL in folder
 ; $R0, with the options $R2 ("" registers, "/u" unregisters); its exit code
 ; in $R3 (-1 when it did not start).
@@ -389,8 +480,9 @@ Function ${un}RemoveFolders
 FunctionEnd
 
 ; Unregisters and removes the copy in the install folder $R0 (and, on 64-bit
-; Windows, in its 32-bit folder) with the folders that its setup made ($R7,
-; $R8 for the 32-bit one), its uninstaller too unless $R5 is "keep".
+; Windows, in its 32-bit folder and its package folder) with the folders that
+; its setup made ($R7, $R8 for the 32-bit one), its uninstaller too unless $R5
+; is "keep".
 Function ${un}RemoveCopy
     Push $R0
     Push $R7
@@ -400,6 +492,7 @@ Function ${un}RemoveCopy
         StrCpy $R1 32
     ${EndIf}
     Call ${un}RemoveDll
+    ${IfThen} ${RunningX64} ${|} Call ${un}RemovePackageFolder ${|}
     ${If} $R5 != "keep"
         Delete "$R0\${UNINSTALLER}"
     ${EndIf}
@@ -663,13 +756,19 @@ Function CheckFolder
     ${If} ${RunningX64}
         Call Folder32Of
     ${EndIf}
-    ; The longest path: the DLL's in the 32-bit folder or in the install
-    ; folder (the uninstaller's name is shorter).
+    ; The longest path: the DLL's in the 32-bit folder, in the install folder
+    ; or in its package folder (the uninstaller's name is shorter).
     StrCpy $0 "$R0\${DLL}"
     StrCpy $1 "$INSTDIR\${DLL}"
     StrLen $R1 $0
     StrLen $R2 $1
     ${IfThen} $R1 > $R2 ${|} StrCpy $1 $0 ${|}
+    ${If} $Packages == "1"
+        StrCpy $0 "$INSTDIR\${PACKAGE_FOLDER}\${DLL}"
+        StrLen $R1 $0
+        StrLen $R2 $1
+        ${IfThen} $R1 > $R2 ${|} StrCpy $1 $0 ${|}
+    ${EndIf}
     StrLen $R1 $1
     ${If} $R1 > ${LONGEST_PATH}
         StrCpy $R9 "The folder $INSTDIR cannot be used: it is too long.  The setup would put $1 there, a path of $R1 characters, and Windows loads a DLL from a path of at most ${LONGEST_PATH}."
@@ -693,6 +792,7 @@ Function .onInit
     Call RequireAdministrator
     Call TakeLock
     Call ReadInstalledCopy
+    Call PackagesApply
     ; A folder that cannot be used is never swapped for another one
     ; silently: the silent setup fails, the interactive one says so and asks.
     Call NamedFolder
@@ -747,6 +847,13 @@ Function Cancelled
     SetErrorLevel ${EXIT_CANCELLED}
 FunctionEnd
 
+; On Windows 11 the finish page asks to restart Explorer.
+Function FinishShow
+    ${If} $Packages == "1"
+        SendMessage $mui.FinishPage.Text ${WM_SETTEXT} 0 "STR:${FINISH_TEXT}$\r$\n$\r$\n${RESTART_EXPLORER_TEXT}"
+    ${EndIf}
+FunctionEnd
+
 Function .onInstSuccess
     ${If} ${RebootFlag}
         SetErrorLevel ${EXIT_RESTART}
@@ -791,6 +898,23 @@ Function RecordCreatedKeys
     FileClose $1
 FunctionEnd
 
+; Removes what this setup put in place (the packages it registered, the
+; files, the registration, the keys it made) and fails with the message $R9.
+Function FailInstall
+    ${IfThen} $Packages == "1" ${|} Call RemovePackages ${|}
+    ; Out of the folders first: the current folder cannot be removed.
+    SetOutPath $TEMP
+    StrCpy $R0 $INSTDIR
+    StrCpy $R5 ""
+    StrCpy $R7 $Created
+    StrCpy $R8 $Created32
+    Call RemoveCopy
+    StrCpy $R8 $CreatedKeys
+    Call DeleteCreatedKeys
+    SetErrorLevel ${EXIT_FAILED}
+    Abort $R9
+FunctionEnd
+
 ; Registers the DLL in $R0 with the regsvr32 of bitness $R1; on failure
 ; removes what this setup put in place and fails.
 Function RegisterDll
@@ -798,17 +922,26 @@ Function RegisterDll
     Call Regsvr32
     ${If} $R3 != 0
         DetailPrint "Registering $R0\${DLL} failed (regsvr32 exit code $R3)"
-        ; Out of the folders first: the current folder cannot be removed.
-        SetOutPath $TEMP
-        StrCpy $R0 $INSTDIR
-        StrCpy $R5 ""
-        StrCpy $R7 $Created
-        StrCpy $R8 $Created32
-        Call RemoveCopy
-        StrCpy $R8 $CreatedKeys
-        Call DeleteCreatedKeys
-        SetErrorLevel ${EXIT_FAILED}
-        Abort "Registering ${DLL} failed."
+        StrCpy $R9 "Registering ${DLL} failed."
+        Call FailInstall
+    ${EndIf}
+FunctionEnd
+
+; Registers the packages of Windows 11's menu, carried in the setup, with
+; the package folder as their external location; on failure removes what
+; this setup put in place (the packages it registered first) and fails.
+Function RegisterPackages
+    Push $OUTDIR
+    SetOutPath "$PLUGINSDIR\packages"
+    File "${PACKAGES}\*-${PACKAGE_VERSION}.msix"
+    Pop $R0
+    SetOutPath $R0
+    StrCpy $R2 '-Register -Packages "$PLUGINSDIR\packages" -ExternalLocation "$INSTDIR\${PACKAGE_FOLDER}" -PublisherId ${PACKAGE_PUBLISHER_ID}'
+    Call RunPackageScript
+    ${If} $R3 != 0
+        DetailPrint "Registering the packages of Windows 11's menu failed (exit code $R3)"
+        StrCpy $R9 "Registering the packages of Windows 11's menu failed."
+        Call FailInstall
     ${EndIf}
 FunctionEnd
 
@@ -829,9 +962,18 @@ Section
         StrCpy $Folder32 $INSTDIR
     ${EndIf}
 
-    ; Whatever is there goes first: the installed copy (an upgrade, or the
+    ; Whatever is there goes first: every package of the product (an older
+    ; version's, one left by hand), before anything else changes, so that a
+    ; failure leaves all as it was; the installed copy (an upgrade, or the
     ; same version again) and a DLL in the new folders (a copy registered by
     ; hand).  Held DLLs are renamed aside.
+    ${If} $Packages == "1"
+        Call RemovePackages
+        ${If} $R3 != 0
+            SetErrorLevel ${EXIT_FAILED}
+            Abort "Removing the packages of Windows 11's menu failed."
+        ${EndIf}
+    ${EndIf}
     StrCpy $R5 ""
     ; The uninstaller in the install folder stays until the new one replaces
     ; it in one step (below).
@@ -852,7 +994,7 @@ Section
     ; Nothing that the restart does may undo what this setup puts in place:
     ; its files' deletions and renames are cancelled, and so are those of
     ; its folders, which it then counts as made by it.
-    ${ForEach} $R1 1 5 + 1
+    ${ForEach} $R1 1 8 + 1
         ${If} $R1 == 1
             StrCpy $R0 "$INSTDIR\${UNINSTALLER}"
         ${ElseIf} $R1 == 2
@@ -861,8 +1003,14 @@ Section
             StrCpy $R0 "$Folder32\${DLL}"
         ${ElseIf} $R1 == 4
             StrCpy $R0 "$INSTDIR\${SETTINGS}"
-        ${Else}
+        ${ElseIf} $R1 == 5
             StrCpy $R0 "$Folder32\${SETTINGS}"
+        ${ElseIf} $R1 == 6
+            StrCpy $R0 "$INSTDIR\${PACKAGE_FOLDER}\${DLL}"
+        ${ElseIf} $R1 == 7
+            StrCpy $R0 "$INSTDIR\${PACKAGE_FOLDER}\${SETTINGS}"
+        ${Else}
+            StrCpy $R0 "$INSTDIR\${PACKAGE_FOLDER}"
         ${EndIf}
         Call CancelPendingOperations
     ${Next}
@@ -889,12 +1037,19 @@ Section
         SetOutPath $Folder32
         File "/oname=${DLL}" "${DLL32}"
         File "/oname=${SETTINGS}" "${SETTINGS32}"
+        ; The external location of the packages: what their manifests name.
+        ${If} $Packages == "1"
+            SetOutPath "$INSTDIR\${PACKAGE_FOLDER}"
+            File "/oname=${DLL}" "${DLL64}"
+            File "/oname=${SETTINGS}" "${SETTINGS64}"
+        ${EndIf}
         StrCpy $R0 $INSTDIR
         StrCpy $R1 64
         Call RegisterDll
         StrCpy $R0 $Folder32
         StrCpy $R1 32
         Call RegisterDll
+        ${IfThen} $Packages == "1" ${|} Call RegisterPackages ${|}
     ${Else}
         File "/oname=${DLL}" "${DLL32}"
         File "/oname=${SETTINGS}" "${SETTINGS32}"
@@ -950,6 +1105,12 @@ Section
         StrCpy $R0 "$Folder32\${SETTINGS}"
         Call AddFileSize
     ${EndIf}
+    ${If} $Packages == "1"
+        StrCpy $R0 "$INSTDIR\${PACKAGE_FOLDER}\${DLL}"
+        Call AddFileSize
+        StrCpy $R0 "$INSTDIR\${PACKAGE_FOLDER}\${SETTINGS}"
+        Call AddFileSize
+    ${EndIf}
     IntOp $R6 $R6 + 1023
     IntOp $R6 $R6 / 1024
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $R6
@@ -985,6 +1146,7 @@ Function un.onInit
     ${EndIf}
     Call un.RequireAdministrator
     Call un.TakeLock
+    Call un.PackagesApply
 FunctionEnd
 
 Function un.Cancelled
@@ -1041,6 +1203,15 @@ Function un.RemoveUninstaller
 FunctionEnd
 
 Section Uninstall
+    ; The packages go first, while the files they name are there; when they
+    ; cannot be removed, nothing is.
+    ${If} $Packages == "1"
+        Call un.RemovePackages
+        ${If} $R3 != 0
+            SetErrorLevel ${EXIT_FAILED}
+            Abort "Removing the packages of Windows 11's menu failed."
+        ${EndIf}
+    ${EndIf}
     Call un.ProductView
     ReadRegStr $R7 HKLM "${UNINSTALL_KEY}" CreatedFolder
     ReadRegStr $R8 HKLM "${UNINSTALL_KEY}" CreatedFolder32

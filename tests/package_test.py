@@ -145,11 +145,21 @@ FAULTS = [
      {"schemas", "blocks", "signature", "unpack"}),
 ]
 
+# The publisher's identifier in a family name, as Windows forms it: the one
+# that Microsoft's own packages carry, and what the setup names for ours.
+expect(make_package.publisher_id("CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US")
+       == "8wekyb3d8bbwe", "the publisher identifier of Microsoft's packages")
+expect(make_package.publisher_id(make_package.PUBLISHER) == "yeb31m1fhnnk2", "the publisher identifier of CN=WYX")
+
 with tempfile.TemporaryDirectory(dir=os.getcwd()) as work:
     out = os.path.join(work, "packages")
     sign_command, ca = certificate(work, "publisher", "/" + make_package.PUBLISHER)
     build(out, sign_command)
     check_built(out, ca)
+    with open(os.path.join(out, "packages.nsh"), encoding="utf-8") as f:
+        include = f.read()
+    expect(f'!define PACKAGE_VERSION "{rc_version()}"' in include and
+           '!define PACKAGE_PUBLISHER_ID "yeb31m1fhnnk2"' in include, f"the setup's packages.nsh: {include}")
     for title, fault, expected in FAULTS:
         print(f"-- {title}")
         faulty = os.path.join(work, "fault")

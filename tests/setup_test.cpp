@@ -6,8 +6,10 @@
 // program, and a run without administrator rights; two setups at once, a
 // folder of another program's, DLLs gone before the uninstall.  Beside each
 // DLL goes the settings program of its bitness, and the Start menu of all
-// users gets a shortcut to the one of the Windows' bitness.  Every test
-// starts and ends with nothing installed.
+// users gets a shortcut to the one of the Windows' bitness.  On 64-bit
+// Windows 11 it registers the packages of Windows 11's menu through Windows
+// PowerShell, which a stand-in plays here.  Every test starts and ends with
+// nothing installed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +138,14 @@ std::vector<InstalledDll> Layout(const std::string& folder) {
     return {{folder, kBuilt64, "HKCR64"}, {folder32, kBuilt32, "HKCR32"}};
 }
 
+// The files of Windows 11's packages that the setup puts into folder where
+// they apply (in its package folder), as built; none elsewhere.
+struct PackageFile {
+    std::string path;
+    std::string built;
+};
+std::vector<PackageFile> PackageFiles(const std::string& folder);
+
 // ---- The machine as a picture: the registry and the file tree
 
 // Both registry trees whole, HKLM (in the 64-bit view, which holds the
@@ -207,6 +218,10 @@ std::set<std::string> FilesInstalledIn(const std::string& folder) {
         files.insert(dll.folder + "\\" + kDll + "\n");
         files.insert(dll.folder + "\\" + kSettings + "\n");
     }
+    for (const PackageFile& file : PackageFiles(folder)) {
+        addFolder(file.path.substr(0, file.path.rfind('\\')));
+        files.insert(file.path + "\n");
+    }
     files.insert(folder + "\\" + kUninstaller + "\n");
     files.insert(kShortcut + "\n");
     return files;
@@ -261,6 +276,19 @@ std::string ValueText(const std::string& key, const std::string& name) {
     const std::vector<RegistryValue> values = Values(key);
     const RegistryValue* value = Find(values, name);
     return value == nullptr ? "" : Text(*value);
+}
+
+// Where the Windows build stands that the setup reads.
+const std::string kCurrentVersion = kMachine + "\\Software\\Microsoft\\Windows NT\\CurrentVersion";
+
+// The setup registers Windows 11's packages on 64-bit Windows whose registry
+// reports build 22000 or later; their external location is the install
+// folder's pkg, with the 64-bit DLL and settings program that they name.
+std::vector<PackageFile> PackageFiles(const std::string& folder) {
+    if (!kWindows64 || std::atoi(ValueText(kCurrentVersion, "CurrentBuildNumber").c_str()) < 22000) {
+        return {};
+    }
+    return {{folder + "\\pkg\\" + kDll, kBuilt64}, {folder + "\\pkg\\" + kSettings, Beside(kBuilt64, kSettings)}};
 }
 
 // Checks every tenth of a second, up to tenths times, until done() holds.
@@ -412,6 +440,10 @@ void ExpectInstalledIn(const std::string& folder) {
             EXPECT_EQ(0, lstrcmpiA(LongPath(server).c_str(), path.c_str())) << server << " serves " << handler.name;
         }
     }
+    for (const PackageFile& file : PackageFiles(folder)) {
+        EXPECT_FALSE(Contents(file.path).empty()) << file.path;
+        EXPECT_TRUE(Contents(file.path) == Contents(file.built)) << file.path << " is not " << file.built;
+    }
 }
 
 // The entries of Add/Remove Programs (in both views) named wyxExtensions.
@@ -467,6 +499,9 @@ void ExpectEntry(const std::string& folder, const std::string& version) {
     for (const InstalledDll& dll : Layout(folder)) {
         files.push_back(dll.folder + "\\" + kDll);
         files.push_back(dll.folder + "\\" + kSettings);
+    }
+    for (const PackageFile& file : PackageFiles(folder)) {
+        files.push_back(file.path);
     }
     double bytes = 0;
     for (const std::string& file : files) {
@@ -1124,6 +1159,196 @@ TEST_F(Setup, TheQuestionWhetherToReplaceANewerVersionAnswersNoByDefault) {
     PostMessageW(focus, WM_KEYUP, VK_RETURN, 0xC01C0001);
     EXPECT_EQ(kNewerInstalled, older.get()) << "Enter answered yes";
     ExpectEntry(kDefaultFolder, kVersion);
+}
+
+// ---- Windows 11's packages, through a stand-in for Windows PowerShell
+
+const std::string kPowerShell = ShellFolder(CSIDL_SYSTEM) + "\\WindowsPowerShell\\v1.0\\powershell.exe";
+const std::string kStandIn = wyx::WindowsPath(WYX_STAND_IN_UNIX_PATH);
+const std::string kStandInRecord = "C:\\wyx-deployment-record.txt";
+// The identifier of the packages' publisher, CN=WYX, in their family names.
+const std::string kPublisherId = "yeb31m1fhnnk2";
+
+// The prefix reporting the Windows build given, with the stand-in in the
+// place of Windows PowerShell; as it was when the object goes.
+class DeploymentStandIn {
+public:
+    explicit DeploymentStandIn(const std::string& build)
+        : build_(ValueText(kCurrentVersion, "CurrentBuildNumber")), powerShell_(Contents(kPowerShell)) {
+        WriteText(kCurrentVersion, "CurrentBuildNumber", build);
+        EXPECT_TRUE(CopyFileW(Wide(kStandIn).c_str(), Wide(kPowerShell).c_str(), FALSE)) << kPowerShell;
+        SetEnvironmentVariableW(L"WYX_STAND_IN_RECORD", Wide(kStandInRecord).c_str());
+    }
+    ~DeploymentStandIn() {
+        WriteTestFile(kPowerShell, powerShell_);
+        WriteText(kCurrentVersion, "CurrentBuildNumber", build_);
+        DeleteFileW(Wide(kStandInRecord).c_str());
+        SetEnvironmentVariableW(L"WYX_STAND_IN_RECORD", nullptr);
+        SetEnvironmentVariableW(L"WYX_STAND_IN_EXITS", nullptr);
+    }
+    DeploymentStandIn(const DeploymentStandIn&) = delete;
+    DeploymentStandIn& operator=(const DeploymentStandIn&) = delete;
+
+    // The exit codes of the next calls ("0,7": the second fails).
+    void Exits(const std::string& codes) { SetEnvironmentVariableW(L"WYX_STAND_IN_EXITS", Wide(codes).c_str()); }
+
+    // The lines recorded since the last time, the setup's temporary folder
+    // (that of the script after -File) read as TEMP.
+    std::vector<std::string> Take() {
+        std::vector<std::string> lines = LinesOf(Contents(kStandInRecord));
+        DeleteFileW(Wide(kStandInRecord).c_str());
+        for (std::string& line : lines) {
+            line = line.substr(0, line.find_last_not_of("\r\n") + 1);
+            const std::string::size_type start = line.find("-File \"");
+            const std::string::size_type end = line.find("\\wyxPackages.ps1\"");
+            if (start != std::string::npos && end != std::string::npos && end > start + 7) {
+                temp_ = line.substr(start + 7, end - start - 7);
+            }
+            for (std::string::size_type at; !temp_.empty() && (at = line.find(temp_)) != std::string::npos;) {
+                line.replace(at, temp_.size(), "TEMP");
+            }
+        }
+        return lines;
+    }
+
+private:
+    std::string build_;
+    std::string powerShell_;
+    std::string temp_;
+};
+
+std::string ScriptCall(const std::string& arguments) {
+    return "\"" + kPowerShell + "\" -NoProfile -NonInteractive -ExecutionPolicy Bypass -File \"TEMP\\wyxPackages.ps1\" " +
+           arguments;
+}
+
+// The calls that remove every package of the product, and that register the
+// packages with the package folder of folder as their external location
+// (each folder named followed by its files at the time of the call).
+const std::vector<std::string> kRemoveCalls = {ScriptCall("-Remove")};
+std::vector<std::string> RegisterCalls(const std::string& folder) {
+    const std::string external = folder + "\\pkg";
+    std::string packages = "  TEMP\\packages:";
+    for (const char* handler : {"De3Dodazi", "MakeDir", "RemoveJunk", "ToggleReadonly"}) {
+        packages += std::string(" wyxExtensions.") + handler + "-" + kVersion + ".msix";
+    }
+    return {ScriptCall("-Register -Packages \"TEMP\\packages\" -ExternalLocation \"" + external + "\" -PublisherId " +
+                       kPublisherId),
+            packages, "  " + external + ": " + kDll + " " + kSettings};
+}
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(Setup, OnWindows11ThePackagesAreRegisteredAfterTheirRemovalAndRemovedAtUninstallAndAFailureUndoesThem) {
+    ASSERT_TRUE(Exists(kStandIn)) << kStandIn;
+    ASSERT_TRUE(Exists(kPowerShell)) << "Wine's own, which the stand-in replaces";
+    const std::vector<std::string> none;
+    const std::vector<std::string> install = Then(kRemoveCalls, RegisterCalls(kDefaultFolder));
+    struct Run {
+        std::string setup;  // empty: the entry's quiet uninstall
+        std::string exits;
+        DWORD exitCode;
+        std::vector<std::string> calls;
+        bool installedAfter;
+    };
+    struct Case {
+        const char* what;
+        std::string build;
+        std::vector<Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"an install and its uninstall", "22000", {{kSetup, "", 0, install, true}, {"", "", 0, kRemoveCalls, false}}},
+        {"an upgrade: the older version's packages go before the new ones come",
+         "22000",
+         {{kOlderSetup, "", 0, install, true}, {kSetup, "", 0, install, true}, {"", "", 0, kRemoveCalls, false}}},
+        {"a registration that fails: what it registered is removed", "22000",
+         {{kSetup, "0,7", kFailed, Then(install, kRemoveCalls), false}}},
+        {"a removal that fails at the setup: nothing is changed", "22000", {{kSetup, "7", kFailed, kRemoveCalls, false}}},
+        {"a removal that fails at the uninstall: nothing is removed", "22000",
+         {{kSetup, "", 0, install, true}, {"", "7", kFailed, kRemoveCalls, true}, {"", "", 0, kRemoveCalls, false}}},
+        {"Windows 10: nothing of the packages", "19045", {{kSetup, "", 0, none, true}, {"", "", 0, none, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 32-bit Windows has no packages, whatever its build: no call to fail.
+        const bool failing = std::any_of(c.runs.begin(), c.runs.end(), [](const Run& run) { return !run.exits.empty(); });
+        if (!kWindows64 && failing) {
+            continue;
+        }
+        {
+            DeploymentStandIn standIn(c.build);
+            for (const Run& run : c.runs) {
+                SCOPED_TRACE(run.setup.empty() ? "the uninstall" : run.setup);
+                standIn.Exits(run.exits);
+                EXPECT_EQ(run.exitCode, run.setup.empty() ? Uninstall() : RunSetup(run.setup));
+                EXPECT_EQ(Joined(kWindows64 ? run.calls : none), Joined(standIn.Take()));
+                EXPECT_EQ(run.installedAfter, KeyExists(kEntry));
+                if (run.installedAfter) {
+                    EXPECT_EQ("", Changes(Sorted(FilesInstalledIn(kDefaultFolder)), Sorted(FileTree())));
+                    ExpectInstalledIn(kDefaultFolder);
+                } else {
+                    EXPECT_EQ("", FilesLeftBehind());
+                }
+            }
+        }
+        EXPECT_EQ("", LeftBehind());
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// The calls without the files of the folders that they name.
+std::vector<std::string> CommandLines(const std::vector<std::string>& calls) {
+    std::vector<std::string> lines;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(lines),
+                 [](const std::string& line) { return line.compare(0, 2, "  ") != 0; });
+    return lines;
+}
+
+TEST_F(Setup, OnWindows11APackageDllHeldByTheSurrogateIsRenamedAsideAndDeletedAtTheNextRestart) {
+    if (!kWindows64) {
+        GTEST_SKIP() << "32-bit Windows has no packages";
+    }
+    {
+        DeploymentStandIn standIn("22000");
+        ASSERT_EQ(0u, RunSetup(kSetup));
+        const std::vector<std::string> install = Then(kRemoveCalls, RegisterCalls(kDefaultFolder));
+        EXPECT_EQ(Joined(install), Joined(standIn.Take()));
+        // This process plays the surrogate (dllhost.exe) that serves the
+        // packages' commands from their copy of the DLL.
+        const std::string held = kDefaultFolder + "\\pkg\\" + kDll;
+        for (const char* step : {"an install over it", "an uninstall"}) {
+            SCOPED_TRACE(step);
+            HMODULE module = LoadLibraryW(Wide(held).c_str());
+            ASSERT_NE(nullptr, module);
+            const bool uninstall = std::string(step) == "an uninstall";
+            EXPECT_EQ(kRestartNeeded, uninstall ? Uninstall() : RunSetup(kSetup));
+            // The DLL put aside waits in its folder: only the command lines.
+            EXPECT_EQ(Joined(CommandLines(uninstall ? kRemoveCalls : install)), Joined(CommandLines(standIn.Take())));
+            if (!uninstall) {
+                ExpectInstalledIn(kDefaultFolder);
+            }
+            EXPECT_EQ(!uninstall, Exists(held));
+            EXPECT_EQ(!uninstall, KeyExists(kEntry));
+            FreeLibrary(module);
+            Restart();
+            EXPECT_EQ("", Changes(Sorted(uninstall ? Fresh().files : FilesInstalledIn(kDefaultFolder)),
+                                  Sorted(FileTree())));
+        }
+    }
+    EXPECT_EQ("", LeftBehind());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 # 64-bit DLL that tools/build.sh built (its version block gives the version)
 # and the IDL's command classes, into build/package, and checks each
 # (tools/check_package.py: the published schemas, the block map, unpacking).
+# The setup carries them: tools/build.sh runs this before tools/package.sh.
 #
 #     tools/make-packages.sh [--test-certificate]
 #
@@ -29,7 +30,7 @@ if [ "${1:-}" = --test-certificate ]; then
     sign="osslsigncode sign -certs '$certs/certificate.pem' -key '$certs/key.pem' -h sha256 -in \"%1\" -out \"%1.signed\" >/dev/null && mv \"%1.signed\" \"%1\""
     check=(--ca "$certs/certificate.pem")
 fi
-rm -f "$output"/*.msix
+rm -f "$output"/*.msix "$output/packages.nsh"
 python3 "$root/tools/make_package.py" --idl "$root/src/resources/wyxExtensions.idl" --dll "$dll" \
     --output "$output" --sign-command "$sign" >/dev/null
 for package in "$output"/*.msix; do

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Builds the packages that give wyxExtensions' commands a place in Windows 11's
-own shortcut menu: one package per handler, each with the install folder as
-its external location (the DLL and the settings program stay there).
+own shortcut menu: one package per handler, each with a folder of the install
+folder (the setup's pkg, with its copies of the 64-bit DLL and the settings
+program) as its external location.
 
     make_package.py --idl wyxExtensions.idl --dll wyxExtensions.DLL --output DIR
                     [--publisher "CN=WYX"] [--sign-command COMMAND]
 
 For each handler it writes DIR/<name>/ (the package's files as packed) and
-DIR/<name>-<version>.msix, where <name> is the package's identity name.  The
+DIR/<name>-<version>.msix, where <name> is the package's identity name; and
+DIR/packages.nsh, what the setup needs to know of them (their version, the
+publisher's identifier in their family names).  The
 class identities come from the IDL (the command classes, <Handler>Command),
 the version from the DLL's own version block.  --sign-command (as
 WYX_SIGN_COMMAND: "%1" stands for the file) signs each package in place.
 """
 import argparse
+import hashlib
 import os
 import re
 import shutil
@@ -27,7 +31,8 @@ import package_format  # noqa: E402
 PRODUCT = "wyxExtensions"
 PUBLISHER = "CN=WYX"
 PUBLISHER_NAME = "WYX"
-# Paths relative to the external location, the install folder of the 64-bit DLL.
+# Paths relative to the external location, the folder that the setup fills
+# with the 64-bit DLL and the settings program for the packages.
 SERVER = "wyxExtensions.DLL"
 SETTINGS_PROGRAM = "wyxExtensions.exe"
 # Windows 11's first build: the shortcut menu of package commands came with it.
@@ -79,6 +84,25 @@ def read_version(dll_path):
 
 def identity_name(handler):
     return f"{PRODUCT}.{handler}"
+
+
+# The letters of a publisher identifier: Crockford's base 32, in lower case.
+PUBLISHER_ID_LETTERS = "0123456789abcdefghjkmnpqrstvwxyz"
+
+
+def publisher_id(publisher):
+    """The 13 letters that stand for the publisher in a package family name
+    (name_publisherid): the first 64 bits of the SHA-256 of the publisher in
+    UTF-16LE, a zero bit after them, in groups of 5 bits."""
+    bits = int.from_bytes(hashlib.sha256(publisher.encode("utf-16-le")).digest()[:8], "big") << 1
+    return "".join(PUBLISHER_ID_LETTERS[(bits >> (5 * (12 - i))) & 31] for i in range(13))
+
+
+def setup_include(version, publisher):
+    """What the setup reads of the packages at its build: makensis defines."""
+    return (f'; Written by tools/make_package.py: the packages that the setup carries.\r\n'
+            f'!define PACKAGE_VERSION "{version}"\r\n'
+            f'!define PACKAGE_PUBLISHER_ID "{publisher_id(publisher)}"\r\n').encode("utf-8")
 
 
 def manifest(handler, clsid, item_types, version, publisher):
@@ -170,6 +194,8 @@ def main(argv):
         if args.sign_command:
             sign(args.sign_command, package)
         print(package)
+    with open(os.path.join(args.output, "packages.nsh"), "wb") as f:
+        f.write(setup_include(version, args.publisher))
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 # Builds the setup, build/installer/wyxExtensions-<version>-setup.exe, from
 # the two DLLs that tools/build.sh built (build/dll and build/dll64), the
 # settings program of each bitness beside them (wyxExtensions.exe) and the
-# setup's helper of each (wyxRegistration.exe) with NSIS's makensis; the
-# version is the DLLs' own version block's.
+# setup's helper of each (wyxRegistration.exe) and the packages of Windows
+# 11's shortcut menu that tools/make-packages.sh built (build/package), with
+# NSIS's makensis; the version is the DLLs' own version block's.
 #
 #     tools/package.sh [--output DIR] [--claim-version VERSION]
 #
@@ -28,12 +29,15 @@ command -v makensis >/dev/null || "$root/tools/install-deps.sh"
 for dll in "$build"/dll{,64}/{wyxExtensions.DLL,wyxExtensions.exe,wyxRegistration.exe}; do
     [ -f "$dll" ] || { echo "package: $dll is missing (run tools/build.sh)" >&2; exit 1; }
 done
+packages=$build/package
+[ -f "$packages/packages.nsh" ] && ls "$packages"/*.msix >/dev/null 2>&1 ||
+    { echo "package: the packages in $packages are missing (run tools/build.sh)" >&2; exit 1; }
 [ -z "${WYX_SIGN_COMMAND:-}" ] || defines+=("-DSIGN_COMMAND=$WYX_SIGN_COMMAND")
 mkdir -p "$output"
 rm -f "$output"/wyxExtensions-*-setup.exe  # one setup here, of the version built
 makensis -V2 -NOCD \
     "-DDLL32=$build/dll/wyxExtensions.DLL" "-DDLL64=$build/dll64/wyxExtensions.DLL" \
     "-DHELPER32=$build/dll/wyxRegistration.exe" "-DHELPER64=$build/dll64/wyxRegistration.exe" \
-    "-DSETTINGS32=$build/dll/wyxExtensions.exe" "-DSETTINGS64=$build/dll64/wyxExtensions.exe" "-DOUTDIR=$output" \
+    "-DSETTINGS32=$build/dll/wyxExtensions.exe" "-DSETTINGS64=$build/dll64/wyxExtensions.exe" "-DPACKAGES=$packages" "-DOUTDIR=$output" \
     "${defines[@]}" "$root/installer/wyxExtensions.nsi"
 ls "$output"/wyxExtensions-*-setup.exe
