@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmark commands as the README gives them: with no argument all three
+# The benchmark commands as the README gives them: with no argument all four
 # benchmarks run, --large going to the junk sweep only; one benchmark by its
 # name takes its own options; anything else is a usage error.
 set -u
@@ -20,11 +20,12 @@ expect() {  # expect EXIT "OUTPUT" ARGS...
     fi
 }
 
-expect 0 $'junk_sweep_bench\ncategory_bench\nmenu_latency_bench'
-expect 0 $'junk_sweep_bench --large\ncategory_bench\nmenu_latency_bench' --large
+expect 0 $'junk_sweep_bench\ncategory_bench\nmenu_latency_bench\ncommand_bench'
+expect 0 $'junk_sweep_bench --large\ncategory_bench\nmenu_latency_bench\ncommand_bench' --large
 expect 0 'junk_sweep_bench --runs 3 --keep' junk --runs 3 --keep
 expect 0 'category_bench --runs 3' categories --runs 3
 expect 0 'menu_latency_bench --menus 50' menus --menus 50
+expect 0 'command_bench --calls 200' commands --calls 200
 expect 2 '' --bogus
 expect 2 '' --large junk
 expect 2 '' sweep

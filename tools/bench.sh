@@ -5,10 +5,11 @@
 # against a baseline measured in the same run, under a heading that names
 # the bitness.  WYX_BITS="32" or "64" runs one of them only.
 #
-#     tools/bench.sh [--large]                            all three, --large to the junk sweep
+#     tools/bench.sh [--large]                            all four, --large to the junk sweep
 #     tools/bench.sh junk [--runs N] [--large] [--keep]   the junk sweep
 #     tools/bench.sh categories [--runs N]                the De3Dodazi handler
 #     tools/bench.sh menus [--menus N]                    menu latency and the DLL's load
+#     tools/bench.sh commands [--calls N]                 Windows 11's menu: GetState, GetTitle, GetIcon
 #
 # WYX_BENCH_PLAN=1 prints each benchmark's command line instead of running it.
 set -euo pipefail
@@ -18,7 +19,7 @@ export WYX_BUILD_DIR=$build
 
 if [ $# -eq 0 ] || [ "$1" = --large ]; then
     [ $# -le 1 ] || { echo "usage: tools/bench.sh [--large]" >&2; exit 2; }
-    for bench in junk categories menus; do
+    for bench in junk categories menus commands; do
         if [ "$bench" = junk ]; then "$0" "$bench" "$@"; else "$0" "$bench"; fi
     done
     exit 0
@@ -28,7 +29,8 @@ case "${1:-}" in
     junk) program=junk_sweep_bench ;;
     categories) program=category_bench ;;
     menus) program=menu_latency_bench ;;
-    *) echo "usage: tools/bench.sh [--large] | tools/bench.sh junk|categories|menus [options]" >&2; exit 2 ;;
+    commands) program=command_bench ;;
+    *) echo "usage: tools/bench.sh [--large] | tools/bench.sh junk|categories|menus|commands [options]" >&2; exit 2 ;;
 esac
 shift
 if [ -n "${WYX_BENCH_PLAN:-}" ]; then

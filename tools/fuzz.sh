@@ -10,7 +10,7 @@ cmake -S "$root/fuzz" -B "$build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DC
 cmake --build "$build/fuzz"
 if [ $# -gt 0 ]; then
     mkdir -p "$build/fuzz/corpus"
-    for fuzzer in fuzz_junk_patterns fuzz_pattern_list fuzz_category_rules fuzz_placement fuzz_utf16 fuzz_registry_script fuzz_paths; do
+    for fuzzer in fuzz_junk_patterns fuzz_pattern_list fuzz_category_rules fuzz_placement fuzz_utf16 fuzz_registry_script fuzz_paths fuzz_selection_rules; do
         mkdir -p "$build/fuzz/corpus/$fuzzer"
         echo "== $fuzzer for $1 s"
         "$build/fuzz/$fuzzer" -max_total_time="$1" -print_final_stats=1 "$build/fuzz/corpus/$fuzzer" 2>&1 | tail -n 3

@@ -7,10 +7,10 @@
 #include "categories/de3dodazi.h"
 
 class CDE3DodaziCommand : public ExplorerCommandBase, public ExplorerCommandInterfaces<CDE3DodaziCommand> {
+public:
+    CDE3DodaziCommand() : ExplorerCommandBase(kDe3DodaziCommand) {}
+
 private:
-    std::string Title() const override { return kDe3DodaziCommand.item; }
-    const char* ToolTip() const override { return kDe3DodaziCommand.help; }
-    unsigned Icon() const override { return kDe3DodaziCommand.icon; }
     bool ShownFor(const std::vector<ChosenItem>& items) const override;
     bool HasSubCommands() const override { return true; }
     HRESULT SubCommands(std::vector<ComPtr<IExplorerCommand>>* commands) override;

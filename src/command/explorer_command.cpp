@@ -6,12 +6,11 @@
 #include "platform/module_path.h"
 #include "platform/wide_text.h"
 
-HRESULT ShellText(const std::string& utf8, LPWSTR* copy) {
+HRESULT ShellText(const std::wstring& text, LPWSTR* copy) {
     if (copy == nullptr) {
         return E_POINTER;
     }
     *copy = nullptr;
-    const std::wstring text = Wide(utf8);
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     auto* memory = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
     if (memory == nullptr) {
@@ -23,7 +22,8 @@ HRESULT ShellText(const std::string& utf8, LPWSTR* copy) {
 }
 
 std::string ModuleIconLocation(unsigned icon) {
-    return ModulePath() + ",-" + std::to_string(icon);
+    const std::string module = ModulePath();
+    return module.empty() ? std::string() : module + ",-" + std::to_string(icon);
 }
 
 namespace {
@@ -123,8 +123,13 @@ HRESULT EnumerateCommands(std::vector<ComPtr<IExplorerCommand>> commands, IEnumE
     return created->QueryInterface(IID_IEnumExplorerCommand, reinterpret_cast<void**>(enumerator));
 }
 
+ExplorerCommandBase::ExplorerCommandBase(const std::string& title, const char* toolTip, unsigned icon)
+    : title_(Wide(title)),
+      toolTip_(toolTip != nullptr ? Wide(toolTip) : std::wstring()),
+      iconLocation_(icon != 0 ? Wide(ModuleIconLocation(icon)) : std::wstring()) {}  // empty: no path to give
+
 STDMETHODIMP ExplorerCommandBase::GetTitle(IShellItemArray* /*items*/, LPWSTR* name) {
-    return ExceptionBoundary([&] { return ShellText(Title(), name); });
+    return ExceptionBoundary([&] { return ShellText(title_, name); });
 }
 
 STDMETHODIMP ExplorerCommandBase::GetIcon(IShellItemArray* /*items*/, LPWSTR* icon) {
@@ -133,7 +138,7 @@ STDMETHODIMP ExplorerCommandBase::GetIcon(IShellItemArray* /*items*/, LPWSTR* ic
             return E_POINTER;
         }
         *icon = nullptr;
-        return Icon() != 0 ? ShellText(ModuleIconLocation(Icon()), icon) : E_NOTIMPL;
+        return !iconLocation_.empty() ? ShellText(iconLocation_, icon) : E_NOTIMPL;
     });
 }
 
@@ -143,7 +148,7 @@ STDMETHODIMP ExplorerCommandBase::GetToolTip(IShellItemArray* /*items*/, LPWSTR*
             return E_POINTER;
         }
         *tip = nullptr;
-        return ToolTip() != nullptr ? ShellText(ToolTip(), tip) : E_NOTIMPL;
+        return !toolTip_.empty() ? ShellText(toolTip_, tip) : E_NOTIMPL;
     });
 }
 

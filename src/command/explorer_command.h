@@ -19,11 +19,13 @@
 #include "platform/com_ptr.h"
 #include "platform/exception_boundary.h"
 #include "server/com_object.h"
+#include "shell/menu_command.h"
 
 // A copy of text for the shell to free with CoTaskMemFree.
-HRESULT ShellText(const std::string& utf8, LPWSTR* copy);
+HRESULT ShellText(const std::wstring& text, LPWSTR* copy);
 
-// "path,-id": the icon resource id of this module, as the shell loads it.
+// "path,-id": the icon resource id of this module, as the shell loads it;
+// empty when the module's path cannot be had whole.
 std::string ModuleIconLocation(unsigned icon);
 
 // The enumerator of a command's subcommands, holding one reference to each.
@@ -46,17 +48,17 @@ public:
     STDMETHODIMP GetSite(REFIID riid, void** site) final;
 
 protected:
-    ExplorerCommandBase() = default;
+    // The title (UTF-8); the tool tip, null for none; the icon resource, 0
+    // for none.  Made wide once, with the object: the shell asks for them at
+    // every right-click.
+    ExplorerCommandBase(const std::string& title, const char* toolTip, unsigned icon);
+    explicit ExplorerCommandBase(const MenuCommand& row) : ExplorerCommandBase(row.item, row.help, row.icon) {}
     virtual ~ExplorerCommandBase() = default;
 
     // The site the shell gave, if any; subcommands are handed it.
     IUnknown* Site() const { return site_.Get(); }
 
 private:
-    // The title (UTF-8); the tool tip, null for none; the icon resource, 0 for none.
-    virtual std::string Title() const = 0;
-    virtual const char* ToolTip() const = 0;
-    virtual unsigned Icon() const = 0;
     // Whether the command is shown for items; asked at every right-click,
     // so it never looks at the disk.
     virtual bool ShownFor(const std::vector<ChosenItem>& items) const = 0;
@@ -76,6 +78,9 @@ protected:
     std::vector<ChosenItem> shownFor_;
 
 private:
+    std::wstring title_;
+    std::wstring toolTip_;       // empty: none
+    std::wstring iconLocation_;  // empty: none
     ComPtr<IUnknown> site_;
 };
 

@@ -9,13 +9,13 @@
 
 template <class T, const auto& Commands>
 class FolderCommand : public ExplorerCommandBase, public ExplorerCommandInterfaces<T> {
+protected:
+    FolderCommand() : ExplorerCommandBase(Commands[0]) {}
+
 private:
     // What the command does in folder (UTF-8, never empty).
     virtual void RunInFolder(const std::string& folder, HWND owner) = 0;
 
-    std::string Title() const final { return Commands[0].item; }
-    const char* ToolTip() const final { return Commands[0].help; }
-    unsigned Icon() const final { return Commands[0].icon; }
     bool ShownFor(const std::vector<ChosenItem>& items) const final { return IsOneFolder(items); }
     void Run(const std::vector<std::string>& paths, HWND owner) final { RunInFolder(paths.front(), owner); }
 };

@@ -16,12 +16,11 @@ public:
     typedef std::function<bool(const std::vector<ChosenItem>& items)> ShownRule;
     typedef std::function<void(const std::vector<std::string>& paths, HWND owner)> Action;
 
-    TableCommand(std::string title, const char* toolTip, unsigned icon, ShownRule shown, Action action)
-        : title_(std::move(title)), toolTip_(toolTip), icon_(icon), shown_(std::move(shown)),
-          action_(std::move(action)) {}
+    TableCommand(const std::string& title, const char* toolTip, unsigned icon, ShownRule shown, Action action)
+        : ExplorerCommandBase(title, toolTip, icon), shown_(std::move(shown)), action_(std::move(action)) {}
 
     // Made as a COM object with one reference, into *command.
-    static HRESULT Create(std::string title, const char* toolTip, unsigned icon, ShownRule shown, Action action,
+    static HRESULT Create(const std::string& title, const char* toolTip, unsigned icon, ShownRule shown, Action action,
                           ComPtr<IExplorerCommand>* command);
     static HRESULT Create(const MenuCommand& row, ShownRule shown, Action action,
                           ComPtr<IExplorerCommand>* command) {
@@ -29,15 +28,9 @@ public:
     }
 
 private:
-    std::string Title() const override { return title_; }
-    const char* ToolTip() const override { return toolTip_; }
-    unsigned Icon() const override { return icon_; }
     bool ShownFor(const std::vector<ChosenItem>& items) const override { return shown_(items); }
     void Run(const std::vector<std::string>& paths, HWND owner) override { action_(paths, owner); }
 
-    std::string title_;
-    const char* toolTip_;
-    unsigned icon_;
     ShownRule shown_;
     Action action_;
 };

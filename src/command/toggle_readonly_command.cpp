@@ -3,10 +3,11 @@
 #include "command/table_command.h"
 #include "readonly/toggle_readonly.h"
 
-std::string CToggleReadonlyCommand::Title() const {
-    // The entry that opens the two: "RO!/RW!".
-    return std::string(kToggleReadonlyCommands[kMakeReadonly].item) + "/" + kToggleReadonlyCommands[kMakeReadWrite].item;
-}
+// The entry that opens the two: "RO!/RW!", without a tool tip or an icon of its own.
+CToggleReadonlyCommand::CToggleReadonlyCommand()
+    : ExplorerCommandBase(std::string(kToggleReadonlyCommands[kMakeReadonly].item) + "/" +
+                              kToggleReadonlyCommands[kMakeReadWrite].item,
+                          nullptr, 0) {}
 
 bool CToggleReadonlyCommand::ShownFor(const std::vector<ChosenItem>& items) const {
     return HasFileSystemItem(items);

@@ -7,10 +7,10 @@
 
 class CToggleReadonlyCommand : public ExplorerCommandBase,
                                public ExplorerCommandInterfaces<CToggleReadonlyCommand> {
+public:
+    CToggleReadonlyCommand();
+
 private:
-    std::string Title() const override;
-    const char* ToolTip() const override { return nullptr; }
-    unsigned Icon() const override { return 0; }
     bool ShownFor(const std::vector<ChosenItem>& items) const override;
     bool HasSubCommands() const override { return true; }
     HRESULT SubCommands(std::vector<ComPtr<IExplorerCommand>>* commands) override;

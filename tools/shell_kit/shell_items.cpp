@@ -40,6 +40,27 @@ ComPtr<IDataObject> ShellSelection(const std::vector<std::string>& paths, std::s
     return data;
 }
 
+ComPtr<IShellItemArray> ShellItemsOf(const std::vector<IdList>& lists) {
+    ComPtr<IShellItemArray> items;
+    std::vector<LPCITEMIDLIST> raw;
+    for (const IdList& list : lists) {
+        if (!list) {
+            return items;
+        }
+        raw.push_back(list.get());
+    }
+    SHCreateShellItemArrayFromIDLists(static_cast<UINT>(raw.size()), raw.data(), items.Put());
+    return items;
+}
+
+ComPtr<IShellItemArray> ShellItems(const std::vector<std::string>& paths) {
+    std::vector<IdList> lists;
+    for (const std::string& path : paths) {
+        lists.push_back(FolderIdList(path));
+    }
+    return ShellItemsOf(lists);
+}
+
 namespace {
 
 HRESULT InvokeWith(IContextMenu* menu, LPCSTR verb, HWND hwnd) {

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@ IdList VirtualFolderIdList();
 // The shell's data object for items that share one parent folder, in order.
 // Null when one cannot be found; *missing (if given) then names it.
 ComPtr<IDataObject> ShellSelection(const std::vector<std::string>& paths, std::string* missing = nullptr);
+
+// The shell items of paths (or of the lists given), in order, as Windows
+// 11's menu hands them to a command; null when one cannot be found.
+ComPtr<IShellItemArray> ShellItems(const std::vector<std::string>& paths);
+ComPtr<IShellItemArray> ShellItemsOf(const std::vector<IdList>& lists);
 
 // InvokeCommand with a command offset, as the shell passes a chosen item;
 // hwnd is the invocation's window.
