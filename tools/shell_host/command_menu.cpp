@@ -128,20 +128,9 @@ void AppendEntries(HMENU menu, const std::vector<CommandMenu::Entry>& entries,
 bool CommandMenu::Build(const std::vector<PackageCommand>& commands, bool background,
                         const std::vector<std::string>& paths, const std::string& externalLocation, HWND window) {
     // The chosen items as Explorer hands them over; for a background, the folder itself.
-    std::vector<IdList> lists;
-    std::vector<LPCITEMIDLIST> items;
-    for (const std::string& path : paths) {
-        lists.push_back(FolderIdList(path));
-        if (!lists.back()) {
-            std::fprintf(stderr, "wyx_host: cannot find %s\n", path.c_str());
-            return false;
-        }
-        items.push_back(lists.back().get());
-    }
-    const HRESULT made = SHCreateShellItemArrayFromIDLists(static_cast<UINT>(items.size()), items.data(), items_.Put());
-    if (FAILED(made)) {
-        std::fprintf(stderr, "wyx_host: SHCreateShellItemArrayFromIDLists = 0x%08lX\n",
-                     static_cast<unsigned long>(made));
+    items_ = ShellItems(paths);
+    if (!items_) {
+        std::fprintf(stderr, "wyx_host: the shell gives no items for %s\n", paths[0].c_str());
         return false;
     }
     *site_.Put() = new WindowSite(window);
