@@ -129,7 +129,7 @@ modern --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
 echo "  after:"; tree "$project"
 echo "  in the trash:"; ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
 
-step "De3Dodazi: two songs filed into the category Rock, then again (the links exist: the dialog lists them)"
+step "De3Dodazi: two songs filed into the category Rock, then again (the links exist: the dialog lists them); through Windows 11's menu into Jazz"
 library=$samples/Music
 mkdir -p "$library/Everything" "$library/Rock" "$library/Jazz" "$library/Pop"
 printf 'song one\n' > "$library/Everything/One.mp3"
