@@ -285,9 +285,9 @@ int RunClassic(const Options& options) {
 
 // The host's own folder (UTF-8), where its DLL lies beside it.
 std::string HostFolder() {
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::string host = Utf8(path);
+    std::vector<WCHAR> path(32768);  // the longest path there is
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const std::string host = Utf8(path.data(), length < path.size() ? length : 0);
     return host.substr(0, host.rfind('\\'));
 }
 
