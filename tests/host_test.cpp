@@ -1,19 +1,24 @@
 // wyx_host.exe end to end: the DLL registered by the prefix's own regsvr32,
 // .mp3 files mapped to Winamp.File as a media player maps them, and the host
 // run as a child process for each kind of item, the way Explorer builds the
-// shortcut menu.  The menus are compared whole, as printed; each command runs
-// with --invoke and --yes and is judged by what it left on disk.  Every test
-// registers the server first and leaves it unregistered.
+// shortcut menu: the classic menu of the registered handlers, and Windows
+// 11's menu of the built packages' commands (--menu modern), each created
+// from the DLL beside the host.  The menus are compared whole, as printed;
+// each command runs with --invoke and --yes and is judged by what it left on
+// disk, through both menus from one table.  Every test registers the server
+// first and leaves it unregistered.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/wide_text.h"
+#include "resource_ids.h"
 #include "support/child_process.h"
 #include "support/registry_tree.h"
 #include "support/temp_folder.h"
@@ -84,6 +89,22 @@ const char kFileItems[] =
     "  RW!  [id 2, bitmap, ToggleReadonly]  \"Make file read/write\"\n";
 const char kDone[] = "= 0x00000000\n";
 
+// An icon of the DLL beside the host, as a command of Windows 11's menu names it.
+std::string Icon(int id) { return "icon " + wyx::DllPath() + ",-" + std::to_string(id) + ", "; }
+
+// Windows 11's menu of a folder or its background, and of a file (after the
+// menu's heading).
+std::string ModernFolderItems() {
+    return "  Make Directory!  [" + Icon(IDI_MAKEDIR) + "MakeDir]  \"Make a directory\"\n"
+           "  Remove Junk!  [" + Icon(IDI_REMOVEJUNK) + "RemoveJunk]  \"Remove Junk \"\n";
+}
+std::string ModernFileItems() {
+    return "  RO!/RW! >  [ToggleReadonly]  \"\"\n"
+           "      RO!  [" + Icon(IDI_READONLY) + "ToggleReadonly]  \"Make file readonly\"\n"
+           "      RW!  [" + Icon(IDI_READWRITE) + "ToggleReadonly]  \"Make file read/write\"\n";
+}
+const char kNoSong[] = "  (command De3Dodazi of wyxExtensions.De3Dodazi: hidden)\n";
+
 // A song library below folder: Music\Everything holding the songs, the
 // categories beside it and a playlist file, which is no category.  Gives
 // the library's root.
@@ -122,6 +143,16 @@ std::string SongMenu(const std::string& root, const std::string& song) {
     return expected;
 }
 
+// The same for Windows 11's menu: the categories in enumeration order
+// under De3Dodazi, whose package comes first by name.
+std::string ModernSongMenu(const std::string& root, const std::string& song) {
+    std::string expected = "  Windows 11 menu of " + song + ":\n  De3Dodazi >  [De3Dodazi]  \"Assign MP3-category\"\n";
+    for (const std::string& category : CategoriesOf(root)) {
+        expected += "      " + category + "  [De3Dodazi]  \"Assign MP3-category\"\n";
+    }
+    return expected + ModernFileItems();
+}
+
 std::string Joined(const Arguments& arguments) {
     std::string text;
     for (const std::string& argument : arguments) {
@@ -157,8 +188,8 @@ protected:
 struct MenuCase {
     const char* name;
     // Makes the items below folder; gives the host's arguments and the
-    // whole output expected of it.
-    void (*make)(const TempFolder& folder, Arguments* arguments, std::string* expected);
+    // whole output expected of it, for the classic menu and for Windows 11's.
+    void (*make)(const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern);
 };
 
 void PrintTo(const MenuCase& menuCase, std::ostream* stream) { *stream << menuCase.name; }
@@ -167,58 +198,97 @@ class HostMenu : public HostFixture, public testing::WithParamInterface<MenuCase
 
 const MenuCase kMenuCases[] = {
     {"FolderBackground",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string project = folder.Folder("Project");
          *arguments = {"--background", project};
          *expected = "  menu of the background of " + project + ":\n" + kFolderItems;
+         *modern = "  Windows 11 menu of the background of " + project + ":\n" + ModernFolderItems();
      }},
     {"Folder",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string project = folder.Folder("Project");
          *arguments = {project};
          *expected = "  menu of " + project + ":\n" + kFolderItems;
+         *modern = "  Windows 11 menu of " + project + ":\n" + ModernFolderItems();
      }},
     {"PlainFile",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string notes = folder.File("notes.txt");
          *arguments = {notes};
          *expected = "  menu of " + notes + ":\n" + kFileItems;
+         *modern = kNoSong + ("  Windows 11 menu of " + notes + ":\n") + ModernFileItems();
      }},
     {"SongInEverything",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
          const std::string one = root + "\\Everything\\One.mp3";
          *arguments = {one, root + "\\Everything\\Two.mp3"};
          *expected = SongMenu(root, one);
+         *modern = ModernSongMenu(root, one);
      }},
     // Names beyond the code page, in the arguments and in the menu, are
     // printed as they are.
     {"NonAsciiSongAndCategories",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string root = Library(folder, {"Ā.mp3", "A.mp3"}, {"Рок", "Jazz", "歌曲", "Ōldies"});
          const std::string chosen = root + "\\Everything\\Ā.mp3";
          *arguments = {chosen};
          *expected = SongMenu(root, chosen);
+         *modern = ModernSongMenu(root, chosen);
      }},
     {"SongOutsideEverything",
-     [](const TempFolder& folder, Arguments* arguments, std::string* expected) {
+     [](const TempFolder& folder, Arguments* arguments, std::string* expected, std::string* modern) {
          const std::string song = folder.File("Music\\Rock\\Song.mp3");
          folder.Folder("Music\\Jazz");
          *arguments = {song};
          *expected = "  (handler De3Dodazi of Winamp.File: Initialize = 0x80070057, not asked for items)\n"
                      "  menu of " + song + ":\n" + kFileItems;
+         *modern = kNoSong + ("  Windows 11 menu of " + song + ":\n") + ModernFileItems();
      }},
 };
 
 TEST_P(HostMenu, PrintsEveryHandlersItemsWithIdsBitmapsOwnersAndHelpTexts) {
     Arguments arguments;
-    std::string expected;
-    GetParam().make(folder, &arguments, &expected);
+    std::string expected, modern;
+    GetParam().make(folder, &arguments, &expected, &modern);
     const ProgramRun run = RunHost(arguments);
     ASSERT_TRUE(run.finished) << run;
     EXPECT_EQ(0u, run.exitCode) << run;
     EXPECT_EQ(expected, run.out) << run;
     EXPECT_EQ("", run.err) << run;
+}
+
+// Windows 11's menu, as printed after the classic one: the classic menu has
+// loaded the DLL by the short path that registration writes, and a module
+// keeps the name that it was first loaded by, which the commands' icons name.
+std::string LoadedFirstByItsShortPath(std::string menu) {
+    const std::string dll = wyx::DllPath();
+    WCHAR shortPath[MAX_PATH] = {};
+    GetShortPathNameW(Wide(dll).c_str(), shortPath, MAX_PATH);
+    for (size_t at = menu.find(dll); at != std::string::npos; at = menu.find(dll, at)) {
+        menu.replace(at, dll.size(), Utf8(shortPath));
+    }
+    return menu;
+}
+
+// Windows 11's menu of the same items: the commands that the packages'
+// item types offer, hidden ones said as such, with titles, icons, verbs and
+// tool tips; --menu both shows the one menu, then the other.
+TEST_P(HostMenu, Windows11MenuPrintsEachCommandsTitleIconVerbAndToolTip) {
+    Arguments arguments;
+    std::string expected, modern;
+    GetParam().make(folder, &arguments, &expected, &modern);
+    for (const char* menu : {"modern", "both"}) {
+        SCOPED_TRACE(menu);
+        Arguments withMenu = {"--menu", menu};
+        withMenu.insert(withMenu.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = RunHost(withMenu);
+        ASSERT_TRUE(run.finished) << run;
+        EXPECT_EQ(0u, run.exitCode) << run;
+        EXPECT_EQ(std::string(menu) == "both" ? expected + LoadedFirstByItsShortPath(modern) : modern, run.out)
+            << run;
+        EXPECT_EQ("", run.err) << run;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostMenu, testing::ValuesIn(kMenuCases),
@@ -536,7 +606,9 @@ TEST_F(HostErrors, BadOptionGivesTheUsage) {
     const std::string notes = folder.File("notes.txt");
     for (const Arguments& arguments :
          {Arguments{"--bogus", notes}, Arguments{notes, "--invoke"}, Arguments{notes, "--name"},
-          Arguments{"--yes"}, Arguments{}, Arguments{"--background", notes, notes}}) {
+          Arguments{"--yes"}, Arguments{}, Arguments{"--background", notes, notes},
+          Arguments{"--menu", "windows", notes}, Arguments{notes, "--menu"}, Arguments{notes, "--packages"},
+          Arguments{notes, "--external-location"}, Arguments{"--menu", "both", "--invoke", "RO!", notes}}) {
         SCOPED_TRACE(Joined(arguments));
         const ProgramRun run = RunHost(arguments);
         ASSERT_TRUE(run.finished) << run;
@@ -544,6 +616,36 @@ TEST_F(HostErrors, BadOptionGivesTheUsage) {
         EXPECT_NE(std::string::npos, run.err.find("usage: wyx_host ")) << run;
         EXPECT_EQ("", run.out) << run;
     }
+}
+
+// Windows 11's menu without its packages or their server: the manifests are
+// missing or unreadable (one error line), or the DLL is not in the external
+// location (the command is said to be missing, and is not in the menu).
+TEST_F(HostErrors, Windows11MenuWithoutPackagesOrServer) {
+    const std::string notes = folder.File("notes.txt");
+    const std::string empty = folder.Folder("empty");
+    folder.File("broken\\wyxExtensions.Broken\\AppxManifest.xml", "<Package><Identity");
+    struct Case {
+        Arguments arguments;
+        const char* error;   // the error line holds it
+        const char* output;  // and the output this
+    };
+    const Case kCases[] = {
+        {{"--packages", empty}, "no package manifest (AppxManifest.xml) in ", ""},
+        {{"--packages", folder / "broken"}, "cannot read the manifest ", ""},
+        {{"--external-location", empty}, "the menu has no item \"RO!/RW!/RO!\"",
+         "  (command ToggleReadonly of wyxExtensions.ToggleReadonly: creating it = 0x8007007E)\n"},
+    };
+    for (const Case& c : kCases) {
+        Arguments arguments = {"--menu", "modern", "--invoke", "RO!/RW!/RO!", "--yes"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back(notes);
+        SCOPED_TRACE(Joined(arguments));
+        const ProgramRun run = RunHost(arguments);
+        ExpectOneErrorLine(run, c.error);
+        EXPECT_NE(std::string::npos, run.out.find(c.output)) << run;
+    }
+    EXPECT_EQ(0u, Attributes(notes) & FILE_ATTRIBUTE_READONLY);
 }
 
 // Asked for, the usage is the output: on stdout, exit code 0, nothing run.
@@ -558,5 +660,193 @@ TEST(HostUsage, HelpPrintsTheUsageAndSucceeds) {
         EXPECT_EQ("", run.err) << run;
     }
 }
+
+// ---- Each command through both menus, one table
+
+// Which of the two menus offer a case's command.
+enum Offered { kBoth, kClassicOnly, kNeither };
+
+struct BothMenusCase {
+    const char* name;
+    // Makes the items below folder; gives the host's arguments after
+    // --invoke ITEM --yes.
+    Arguments (*make)(const TempFolder& folder);
+    const char* classic;  // the command's path in the classic menu
+    const char* modern;   // and in Windows 11's
+    Offered offered;
+    const char* dialog;   // the title of the command's own dialog, if it shows one
+    // Expects the command's effect on disk where it ran, and the items
+    // untouched where it did not.
+    void (*expect)(const TempFolder& folder, bool ran);
+};
+
+void PrintTo(const BothMenusCase& c, std::ostream* stream) { *stream << c.name; }
+
+// A project with junk below folder: the host's arguments for it.
+Arguments Project(const TempFolder& folder, bool background) {
+    for (const char* name : {"obj\\Debug\\main.obj", "Project.ncb", "readme.txt", "src\\main.cpp", "src\\server_i.c"}) {
+        folder.File(std::string("Project\\") + name);
+    }
+    return background ? Arguments{"--background", folder / "Project"} : Arguments{folder / "Project"};
+}
+
+void ExpectSwept(const TempFolder& folder, bool ran) {
+    for (const char* junk : {"obj", "Project.ncb", "src\\server_i.c"}) {
+        EXPECT_EQ(!ran, Exists(folder / (std::string("Project\\") + junk))) << junk;
+    }
+    for (const char* kept : {"readme.txt", "src\\main.cpp"}) {
+        EXPECT_TRUE(Exists(folder / (std::string("Project\\") + kept))) << kept;
+    }
+    for (const char* trashed : {"obj\\Debug\\main.obj", "Project.ncb", "server_i.c"}) {
+        EXPECT_EQ(ran, Exists(folder / (std::string("share\\Trash\\files\\") + trashed))) << trashed;
+    }
+}
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsReadOnly(const std::string& path) { return (Attributes(path) & FILE_ATTRIBUTE_READONLY) != 0; }
+bool IsHidden(const std::string& path) { return (Attributes(path) & FILE_ATTRIBUTE_HIDDEN) != 0; }
+
+const BothMenusCase kBothMenusCases[] = {
+    {"ReadOnlyOnFiles",
+     [](const TempFolder& folder) {
+         return Arguments{folder.File("a.txt"),
+                          folder.File("b.txt", "x", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)};
+     },
+     "RO!", "RO!/RW!/RO!", kBoth, nullptr,
+     [](const TempFolder& folder, bool ran) {
+         EXPECT_EQ(ran, IsReadOnly(folder / "a.txt"));
+         EXPECT_TRUE(IsReadOnly(folder / "b.txt") && IsHidden(folder / "b.txt"));
+     }},
+    {"ReadWriteOnFiles",
+     [](const TempFolder& folder) {
+         return Arguments{folder.File("a.txt", "x", FILE_ATTRIBUTE_READONLY),
+                          folder.File("b.txt", "x", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)};
+     },
+     "RW!", "RO!/RW!/RW!", kBoth, nullptr,
+     [](const TempFolder& folder, bool ran) {
+         EXPECT_EQ(!ran, IsReadOnly(folder / "a.txt"));
+         EXPECT_EQ(!ran, IsReadOnly(folder / "b.txt"));
+         EXPECT_TRUE(IsHidden(folder / "b.txt"));
+     }},
+    {"RemoveJunkOnAFolder", [](const TempFolder& folder) { return Project(folder, false); }, "Remove Junk!",
+     "Remove Junk!", kBoth, nullptr, &ExpectSwept},
+    {"RemoveJunkOnABackground", [](const TempFolder& folder) { return Project(folder, true); }, "Remove Junk!",
+     "Remove Junk!", kBoth, nullptr, &ExpectSwept},
+    {"MakeDirectoryOnABackground",
+     [](const TempFolder& folder) { return Arguments{"--name", "Reports", "--background", folder.Folder("Work")}; },
+     "Make Directory!", "Make Directory!", kBoth, "Make a new directory",
+     [](const TempFolder& folder, bool ran) { EXPECT_EQ(ran, IsDirectory(folder / "Work\\Reports")); }},
+    {"MakeDirectoryOnAFolder",
+     [](const TempFolder& folder) { return Arguments{"--name", "Reports", folder.Folder("Work")}; },
+     "Make Directory!", "Make Directory!", kBoth, "Make a new directory",
+     [](const TempFolder& folder, bool ran) { EXPECT_EQ(ran, IsDirectory(folder / "Work\\Reports")); }},
+    {"CategoryLinksTheSongs",
+     [](const TempFolder& folder) {
+         const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
+         return Arguments{root + "\\Everything\\One.mp3", root + "\\Everything\\Two.mp3"};
+     },
+     "De3Dodazi/Rock", "De3Dodazi/Rock", kBoth, nullptr,
+     [](const TempFolder& folder, bool ran) {
+         for (const char* song : {"One.mp3", "Two.mp3"}) {
+             EXPECT_EQ(ran ? 2u : 1u, LinkCount(folder / (std::string("Music\\Everything\\") + song))) << song;
+             EXPECT_EQ(ran, Exists(folder / (std::string("Music\\Rock\\") + song))) << song;
+             EXPECT_FALSE(Exists(folder / (std::string("Music\\Jazz\\") + song))) << song;
+         }
+     }},
+    // Rock holds a file of the first song's name: that link fails, and the
+    // failure dialog lists it; the second is still made.
+    {"CategoryWithALinkThatExists",
+     [](const TempFolder& folder) {
+         const std::string root = Library(folder, {"One.mp3", "Two.mp3"});
+         folder.File("Music\\Rock\\One.mp3", "another song");
+         return Arguments{root + "\\Everything\\One.mp3", root + "\\Everything\\Two.mp3"};
+     },
+     "De3Dodazi/Rock", "De3Dodazi/Rock", kBoth, "Error creating links",
+     [](const TempFolder& folder, bool ran) {
+         EXPECT_EQ(1u, LinkCount(folder / "Music\\Everything\\One.mp3"));
+         EXPECT_EQ(1u, LinkCount(folder / "Music\\Rock\\One.mp3"));
+         EXPECT_EQ(ran ? 2u : 1u, LinkCount(folder / "Music\\Everything\\Two.mp3"));
+     }},
+    // Hidden: no command to run, and nothing changes.
+    {"CategoryOfAFileThatIsNoSong",
+     [](const TempFolder& folder) {
+         Library(folder, {"One.mp3"});
+         return Arguments{folder.File("Music\\Everything\\notes.txt")};
+     },
+     "De3Dodazi/Rock", "De3Dodazi/Rock", kNeither, nullptr,
+     [](const TempFolder& folder, bool) { EXPECT_FALSE(Exists(folder / "Music\\Rock\\notes.txt")); }},
+    {"CategoryOfASongOutsideEverything",
+     [](const TempFolder& folder) {
+         folder.Folder("Music\\Jazz");
+         return Arguments{folder.File("Music\\Library\\Song.mp3")};
+     },
+     "De3Dodazi/Jazz", "De3Dodazi/Jazz", kNeither, nullptr,
+     [](const TempFolder& folder, bool) { EXPECT_FALSE(Exists(folder / "Music\\Jazz\\Song.mp3")); }},
+    {"MakeDirectoryOnAFile",
+     [](const TempFolder& folder) { return Arguments{"--name", "Reports", folder.File("Work\\notes.txt")}; },
+     "Make Directory!", "Make Directory!", kNeither, nullptr,
+     [](const TempFolder& folder, bool) {
+         EXPECT_FALSE(Exists(folder / "Reports"));
+         EXPECT_FALSE(Exists(folder / "Work\\Reports"));
+     }},
+    // Two folders: the classic handler works in the first, as its
+    // registration on every folder has it; Windows 11's command is for
+    // exactly one folder and hides itself.
+    {"MakeDirectoryOnTwoFolders",
+     [](const TempFolder& folder) {
+         return Arguments{"--name", "Reports", folder.Folder("Work"), folder.Folder("Other")};
+     },
+     "Make Directory!", "Make Directory!", kClassicOnly, "Make a new directory",
+     [](const TempFolder& folder, bool ran) {
+         EXPECT_EQ(ran, IsDirectory(folder / "Work\\Reports"));
+         EXPECT_FALSE(Exists(folder / "Other\\Reports"));
+     }},
+};
+
+enum class Menu { kClassic, kModern };
+
+class HostBothMenus : public HostFixture, public testing::WithParamInterface<std::tuple<BothMenusCase, Menu>> {};
+
+TEST_P(HostBothMenus, EachCommandHasTheSameEffectOnDiskThroughEitherMenu) {
+    const BothMenusCase& c = std::get<0>(GetParam());
+    const bool modern = std::get<1>(GetParam()) == Menu::kModern;
+    const bool offered = c.offered == kBoth || (c.offered == kClassicOnly && !modern);
+    const std::string item = modern ? c.modern : c.classic;
+    Arguments arguments = {"--menu", modern ? "modern" : "classic", "--invoke", item, "--yes"};
+    for (const std::string& argument : c.make(folder)) {
+        arguments.push_back(argument);
+    }
+    // The shell's trash of this run, on the same volume as its items.
+    const ProgramRun run = RunHost(arguments, {{"XDG_DATA_HOME", UnixPath(folder.Folder("share"))}});
+    if (offered) {
+        ASSERT_TRUE(run.finished) << run;
+        EXPECT_EQ(0u, run.exitCode) << run;
+        EXPECT_EQ("", run.err) << run;
+        const std::string invoked = modern ? "  Invoke(" : "  InvokeCommand(";
+        const size_t at = run.out.find(invoked);
+        EXPECT_TRUE(at != std::string::npos && run.out.find(kDone, at) != std::string::npos) << run;
+        if (c.dialog != nullptr) {
+            // Windows 11's command shows its dialog modal to the site's window.
+            EXPECT_NE(std::string::npos, run.out.find(std::string("the dialog \"") + c.dialog + "\"" +
+                                                      (modern ? " (owned by the host's window)" : "") + " shows: "))
+                << run;
+        }
+    } else {
+        ExpectOneErrorLine(run, "the menu has no item \"" + item + "\"");
+    }
+    c.expect(folder, offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostBothMenus,
+                         testing::Combine(testing::ValuesIn(kBothMenusCases),
+                                          testing::Values(Menu::kClassic, Menu::kModern)),
+                         [](const testing::TestParamInfo<std::tuple<BothMenusCase, Menu>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Menu::kModern ? "_Windows11Menu" : "_ClassicMenu");
+                         });
 
 }  // namespace

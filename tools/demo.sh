@@ -7,6 +7,9 @@
 # folders there and lets the 64-bit host (playing 64-bit Explorer) show
 # every menu and run each command, printing what changed on disk after each
 # step; the 32-bit host (a 32-bit program's file dialog) shows one menu too.
+# Each step then shows Windows 11's own menu of the same selection, as the
+# packages built into build/package offer it with the install folder as
+# their external location, and runs the command through it too.
 # The settings program that the setup installed beside the DLL shows the
 # junk patterns as "Remove Junk!" reads them, its preview of the project
 # folder (with sizes) before the command runs, and the installation's status.
@@ -47,6 +50,12 @@ host() {
     fi
 }
 tree() { (cd "$1" && find . -mindepth 1 | sort | sed 's|^\./|    |'); }
+# Windows 11's menu: the built packages' commands, served from the install folder.
+packages=$(winepath -w "$build/package")
+modern() {
+    echo "  Windows 11's menu of the same selection, and the command through it:"
+    host --menu modern --packages "$packages" --external-location 'C:\Program Files\wyxExtensions' "$@"
+}
 
 step "Installing with the setup: $(basename "$setup")"
 # A command file runs what an administrator types, and reads the exit code
@@ -87,14 +96,22 @@ host --invoke 'RO!' 'C:\wyx-demo\notes.txt'
 wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
 host --invoke 'RW!' 'C:\wyx-demo\notes.txt' | tail -n 1
 wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
+modern --invoke 'RO!/RW!/RO!' 'C:\wyx-demo\notes.txt'
+wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
+host --menu modern --packages "$packages" --external-location 'C:\Program Files\wyxExtensions' \
+    --invoke 'RO!/RW!/RW!' 'C:\wyx-demo\notes.txt' | tail -n 1
+wine cmd /c attrib 'C:\wyx-demo\notes.txt' 2>/dev/null | sed 's/^/    /'
 
 step "RemoveJunk: \"Remove Junk!\" on the background of a project folder"
 project=$samples/Project
-mkdir -p "$project/obj/Debug" "$project/src/bin" "$project/src/Release"
-for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/server_p.c src/dlldata.c \
-        src/bin/tool.exe src/Release/app.exe Project.ncb Project.suo Project.sln readme.txt; do
-    printf 'x\n' > "$project/$f"
-done
+make_project() {
+    mkdir -p "$project/obj/Debug" "$project/src/bin" "$project/src/Release"
+    for f in obj/Debug/main.obj src/main.cpp src/server_i.c src/server_p.c src/dlldata.c \
+            src/bin/tool.exe src/Release/app.exe Project.ncb Project.suo Project.sln readme.txt; do
+        printf 'x\n' > "$project/$f"
+    done
+}
+make_project
 echo "  before:"; tree "$project"
 # The settings program as the setup installed it, for Explorer's bitness.
 settings='C:\Program Files\wyxExtensions\wyxExtensions.exe'
@@ -105,8 +122,14 @@ wine "$settings" /preview 'C:\wyx-demo\Project' | tr -d '\r' | sed 's/^/    /'
 host --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
 echo "  after:"; tree "$project"
 echo "  in the trash:"; ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
+echo "  the junk made again, and swept from Windows 11's menu:"
+rm -rf "$XDG_DATA_HOME/Trash"
+make_project
+modern --background --invoke 'Remove Junk!' 'C:\wyx-demo\Project'
+echo "  after:"; tree "$project"
+echo "  in the trash:"; ls -1 "$XDG_DATA_HOME/Trash/files" 2>/dev/null | sed 's/^/    /'
 
-step "De3Dodazi: two songs filed into the category Rock, then again (the links exist: the dialog lists them)"
+step "De3Dodazi: two songs filed into the category Rock, then again (the links exist: the dialog lists them); through Windows 11's menu into Jazz"
 library=$samples/Music
 mkdir -p "$library/Everything" "$library/Rock" "$library/Jazz" "$library/Pop"
 printf 'song one\n' > "$library/Everything/One.mp3"
@@ -116,6 +139,11 @@ for round in 1 2; do
 done
 echo "  Rock holds (with the number of names of each file):"
 (cd "$library/Rock" && stat -c '    %n  %h names' *)
+for round in 1 2; do
+    modern --invoke 'De3Dodazi/Jazz' 'C:\wyx-demo\Music\Everything\One.mp3' 'C:\wyx-demo\Music\Everything\Two.mp3'
+done
+echo "  Jazz holds (with the number of names of each file):"
+(cd "$library/Jazz" && stat -c '    %n  %h names' *)
 
 step "MakeDir: \"Make Directory!\" on the background of a folder"
 mkdir -p "$samples/Work"
@@ -125,6 +153,11 @@ else
     host --background --invoke 'Make Directory!' --name Reports 'C:\wyx-demo\Work'
     echo "  the same name again: the message box reports it"
     host --background --invoke 'Make Directory!' --name Reports 'C:\wyx-demo\Work' | tail -n 4
+fi
+if $interactive; then
+    modern --background --invoke 'Make Directory!' 'C:\wyx-demo\Work'
+else
+    modern --background --invoke 'Make Directory!' --name Plans 'C:\wyx-demo\Work'
 fi
 echo "  Work holds:"; tree "$samples/Work"
 
@@ -137,6 +170,9 @@ wine "$settings" /status | tr -d '\r' | sed 's/^/    /'
 if $interactive; then
     step "Your turn: the menu of the project folder's background pops up"
     host --background --popup 'C:\wyx-demo\Project'
+    step "Your turn again: Windows 11's menu of the same background pops up"
+    host --menu modern --packages "$packages" --external-location 'C:\Program Files\wyxExtensions' \
+        --background --popup 'C:\wyx-demo\Project'
 fi
 
 if $interactive; then

@@ -1,23 +1,35 @@
 // wyx_host: plays the shell's part for the context-menu handlers registered
-// in this machine's registry, the way Explorer builds a shortcut menu.
+// in this machine's registry, the way Explorer builds a shortcut menu, and
+// for the commands of Windows 11's own menu that the packages offer.
 //
 //     wyx_host [options] --background FOLDER    the menu of a folder's background
 //     wyx_host [options] PATH [PATH ...]        the menu of a selection (one folder's items)
 //
 // Options:
+//     --menu WHICH    classic (the default): the registered handlers' menu;
+//                     modern: Windows 11's menu of the packages' commands;
+//                     both: the one, then the other
+//     --packages DIR  the packages: DIR's AppxManifest.xml, or that of each
+//                     folder below DIR (default: ..\package beside the host,
+//                     where the build puts them)
+//     --external-location DIR
+//                     the folder that the packages' servers lie in
+//                     (default: the host's own folder, beside its DLL)
 //     --invoke TEXT   run the item TEXT ("Remove Junk!", a submenu item as
-//                     "De3Dodazi/Rock") through InvokeCommand
+//                     "De3Dodazi/Rock", in Windows 11's menu "RO!/RW!/RO!")
 //     --popup         show the menu with TrackPopupMenu and run what is chosen
 //     --yes           answer the shell's confirmations with Yes, and other
 //                     dialogs with OK, for unattended runs
 //     --name NAME     type NAME into a dialog's name field before answering
 //     --help, -h      print this usage and exit
 //
-// It finds the handler keys as the shell does: Directory\Background for a
-// background; Folder for a folder; * and the ProgID of the extension (as
-// HKEY_CLASSES_ROOT\.ext names it) for a file.  Every handler is created with
-// CoCreateInstance on this apartment-threaded thread and adds its items to
-// one shared popup menu, each in its own range of command identifiers.
+// Classic menu: it finds the handler keys as the shell does:
+// Directory\Background for a background; Folder for a folder; * and the
+// ProgID of the extension (as HKEY_CLASSES_ROOT\.ext names it) for a file.
+// Every handler is created with CoCreateInstance on this
+// apartment-threaded thread and adds its items to one shared popup menu,
+// each in its own range of command identifiers.  Windows 11's menu: see
+// command_menu.h.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -32,6 +44,8 @@
 #include "shell/menu_text.h"
 #include "platform/wide_text.h"
 #include "platform/registry_key.h"
+#include "shell_host/command_menu.h"
+#include "shell_host/package_manifest.h"
 #include "shell_kit/shell_items.h"
 #include "shell_support.h"
 
@@ -46,11 +60,15 @@ struct Handler {
 };
 
 struct Options {
+    bool classic = true;  // the menus to show
+    bool modern = false;
     bool background = false;
     bool popup = false;
     bool yes = false;
     const char* invoke = nullptr;  // UTF-8, as every text of the host
     const char* name = nullptr;
+    const char* packages = nullptr;
+    const char* externalLocation = nullptr;
     std::vector<std::string> arguments;
     std::vector<std::string> paths;
 };
@@ -220,24 +238,13 @@ bool FindItem(HMENU menu, const char* path, UINT* id) {
 UINT ChooseFromPopup(HMENU popup) {
     HWND owner = CreateWindowExA(0, "STATIC", "wyx_host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
-    SetForegroundWindow(owner);
-    POINT cursor = {200, 200};
-    GetCursorPos(&cursor);
-    UINT id = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0,
-                                               owner, nullptr));
+    const UINT id = ChooseFromMenu(popup, owner);
     DestroyWindow(owner);
     return id;
 }
 
-int Run(const Options& options) {
-    for (const std::string& path : options.paths) {
-        if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
-            return Fail("%s does not exist", path.c_str());
-        }
-    }
-    if (options.background && !(AttributesOf(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
-        return Fail("%s is not a folder", options.paths[0].c_str());
-    }
+// The classic menu of the registered handlers.
+int RunClassic(const Options& options) {
     HMENU popup = CreatePopupMenu();
     std::vector<Handler> handlers;
     UINT next = kFirstCommand;
@@ -276,7 +283,96 @@ int Run(const Options& options) {
     return result;
 }
 
-const char kUsage[] = "usage: wyx_host [--invoke TEXT] [--popup] [--yes] [--name NAME] "
+// The host's own folder (UTF-8), where its DLL lies beside it.
+std::string HostFolder() {
+    std::vector<WCHAR> path(32768);  // the longest path there is
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const std::string host = Utf8(path.data(), length < path.size() ? length : 0);
+    return host.substr(0, host.rfind('\\'));
+}
+
+// The window that Explorer would be: the site's window, owning what the commands show.
+class HostWindow {
+public:
+    HostWindow()
+        : window_(CreateWindowExW(0, L"STATIC", L"wyx_host", WS_POPUP, 100, 100, 640, 480, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr)) {}
+    ~HostWindow() { DestroyWindow(window_); }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// Windows 11's menu of the packages' commands.
+int RunModern(const Options& options) {
+    const std::string host = HostFolder();
+    const std::string packages = options.packages != nullptr ? options.packages : host + "\\..\\package";
+    std::vector<PackageCommand> commands;
+    std::vector<std::string> manifests;
+    std::string error;
+    if (!ReadPackages(packages, &commands, &manifests, &error)) {
+        return Fail("%s", error.c_str());
+    }
+    if (manifests.empty()) {
+        return Fail("no package manifest (AppxManifest.xml) in %s", packages.c_str());
+    }
+    HostWindow window;
+    CommandMenu menu;
+    if (!menu.Build(commands, options.background, options.paths,
+                    options.externalLocation != nullptr ? options.externalLocation : host, window.get())) {
+        return 1;
+    }
+    std::printf("  Windows 11 menu of %s%s:\n", options.background ? "the background of " : "",
+                options.paths[0].c_str());
+    menu.Print();
+    const CommandMenu::Entry* chosen = nullptr;
+    if (options.invoke != nullptr) {
+        chosen = menu.Find(options.invoke);
+        if (chosen == nullptr) {
+            return Fail("the menu has no item \"%s\"", options.invoke);
+        }
+    } else if (options.popup) {
+        chosen = menu.Choose(window.get());
+    }
+    if (chosen != nullptr) {
+        HRESULT hr;
+        {
+            std::unique_ptr<ConfirmationAnswerer> user;
+            if (options.yes) {
+                user.reset(new ConfirmationAnswerer(options.name, window.get()));
+            }
+            hr = menu.Invoke(*chosen);
+        }
+        std::printf("  Invoke(%s, %s) = 0x%08lX\n", chosen->verb.c_str(), ShownMenuText(chosen->title).c_str(),
+                    static_cast<unsigned long>(hr));
+    }
+    return 0;
+}
+
+int Run(const Options& options) {
+    for (const std::string& path : options.paths) {
+        if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
+            return Fail("%s does not exist", path.c_str());
+        }
+    }
+    if (options.background && !(AttributesOf(options.paths[0]) & FILE_ATTRIBUTE_DIRECTORY)) {
+        return Fail("%s is not a folder", options.paths[0].c_str());
+    }
+    int result = 0;
+    if (options.classic) {
+        result = RunClassic(options);
+    }
+    if (options.modern) {
+        result = RunModern(options) != 0 ? 1 : result;
+    }
+    return result;
+}
+
+const char kUsage[] = "usage: wyx_host [--menu classic|modern|both] [--packages DIR] [--external-location DIR]\n"
+                      "                [--invoke TEXT] [--popup] [--yes] [--name NAME] "
                       "(--background FOLDER | PATH [PATH ...])\n"
                       "       wyx_host --help\n";
 
@@ -316,16 +412,33 @@ int main() {
             return 0;
         } else if ((argument == "--invoke" || argument == "--name") && i + 1 < argc) {
             (argument == "--invoke" ? options.invoke : options.name) = argv[++i];
+        } else if (argument == "--packages" && i + 1 < argc) {
+            options.packages = argv[++i];
+        } else if (argument == "--external-location" && i + 1 < argc) {
+            options.externalLocation = argv[++i];
+        } else if (argument == "--menu" && i + 1 < argc) {
+            const std::string which = argv[++i];
+            if (which != "classic" && which != "modern" && which != "both") {
+                std::fprintf(stderr, "wyx_host: --menu takes classic, modern or both, not %s\n", which.c_str());
+                return Usage();
+            }
+            options.classic = which != "modern";
+            options.modern = which != "classic";
         } else if (argument.rfind("--", 0) == 0) {
-            // An unknown option, or --invoke or --name without its text.
-            std::fprintf(stderr, "wyx_host: %s %s\n", argv[i],
-                         argument == "--invoke" || argument == "--name" ? "needs a text" : "is no option");
+            // An unknown option, or one without its text.
+            const bool takesText = argument == "--invoke" || argument == "--name" || argument == "--packages" ||
+                                   argument == "--external-location" || argument == "--menu";
+            std::fprintf(stderr, "wyx_host: %s %s\n", argv[i], takesText ? "needs a text" : "is no option");
             return Usage();
         } else {
             options.paths.push_back(argv[i]);
         }
     }
     if (options.paths.empty() || (options.background && options.paths.size() != 1)) {
+        return Usage();
+    }
+    if (options.classic && options.modern && (options.invoke != nullptr || options.popup)) {
+        std::fprintf(stderr, "wyx_host: --invoke and --popup run a command of one menu: --menu classic or modern\n");
         return Usage();
     }
     ComApartment apartment;

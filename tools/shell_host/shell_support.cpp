@@ -7,8 +7,8 @@
 #include "platform/wide_text.h"
 #include "resources/resource_ids.h"
 
-ConfirmationAnswerer::ConfirmationAnswerer(const char* typed)
-    : typed_(typed), watch_([this](HWND dialog) { return Offer(dialog); }) {}
+ConfirmationAnswerer::ConfirmationAnswerer(const char* typed, HWND host)
+    : typed_(typed), host_(FullHandle(host)), watch_([this](HWND dialog) { return Offer(dialog); }) {}
 
 bool ConfirmationAnswerer::Offer(HWND dialog) {
     const int answer = GetDlgItem(dialog, IDYES) != nullptr ? IDYES : IDOK;
@@ -29,9 +29,18 @@ bool ConfirmationAnswerer::Offer(HWND dialog) {
             shown += "\n      " + row;
         }
     }
-    std::printf("    the dialog \"%s\" shows: %s\n      -> %s\n", WindowText(dialog).c_str(), shown.c_str(),
-                answer == IDYES ? "Yes" : "OK");
+    const bool owned = host_ != nullptr && OwnerOf(dialog) == host_;
+    std::printf("    the dialog \"%s\"%s shows: %s\n      -> %s\n", WindowText(dialog).c_str(),
+                owned ? " (owned by the host's window)" : "", shown.c_str(), answer == IDYES ? "Yes" : "OK");
     std::fflush(stdout);
     PressButton(dialog, answer);
     return true;
+}
+
+UINT ChooseFromMenu(HMENU menu, HWND owner) {
+    SetForegroundWindow(owner);
+    POINT cursor = {200, 200};
+    GetCursorPos(&cursor);
+    return static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner,
+                                            nullptr));
 }
