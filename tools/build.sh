@@ -2,8 +2,8 @@
 # Builds wyxExtensions.DLL (and the main job's programs) for both platforms
 # from the same sources: the 32-bit DLL into build/dll, the 64-bit one into
 # build/dll64; then the packages of Windows 11's shortcut menu into
-# build/package (tools/make-packages.sh: signed with WYX_SIGN_COMMAND, or with
-# a throwaway certificate when WYX_TEST_CERTIFICATE=1); then the setup that
+# build/package (tools/make-packages.sh: signed with WYX_SIGN_COMMAND, or else
+# with a throwaway certificate, and the signature checked); then the setup that
 # carries the DLLs and the packages into build/installer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,5 +16,9 @@ for tree in dll:i686 dll64:x86_64; do
     cmake --build "$dir"
     echo "built $dir/wyxExtensions.DLL"
 done
-"$root/tools/make-packages.sh" ${WYX_TEST_CERTIFICATE:+--test-certificate}
+if [ -n "${WYX_SIGN_COMMAND:-}" ]; then
+    "$root/tools/make-packages.sh"
+else
+    "$root/tools/make-packages.sh" --test-certificate
+fi
 "$root/tools/package.sh"
