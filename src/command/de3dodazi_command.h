@@ -6,15 +6,13 @@
 #include "command/explorer_command.h"
 #include "categories/de3dodazi.h"
 
-class CDE3DodaziCommand : public ExplorerCommandBase, public ExplorerCommandInterfaces<CDE3DodaziCommand> {
+class CDE3DodaziCommand : public FlyoutCommand<CDE3DodaziCommand> {
 public:
-    CDE3DodaziCommand() : ExplorerCommandBase(kDe3DodaziCommand) {}
+    CDE3DodaziCommand() : FlyoutCommand(kDe3DodaziCommand) {}
 
 private:
     bool ShownFor(const std::vector<ChosenItem>& items) const override;
-    bool HasSubCommands() const override { return true; }
     HRESULT SubCommands(std::vector<ComPtr<IExplorerCommand>>* commands) override;
-    void Run(const std::vector<std::string>& /*paths*/, HWND /*owner*/) override {}
 };
 
 #endif

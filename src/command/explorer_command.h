@@ -98,4 +98,15 @@ const InterfaceEntry ExplorerCommandInterfaces<T>::kInterfaces[] = {
     {nullptr, nullptr},
 };
 
+// A command that opens its subcommands and does nothing itself.
+template <class T>
+class FlyoutCommand : public ExplorerCommandBase, public ExplorerCommandInterfaces<T> {
+protected:
+    using ExplorerCommandBase::ExplorerCommandBase;
+
+private:
+    bool HasSubCommands() const final { return true; }
+    void Run(const std::vector<std::string>& /*paths*/, HWND /*owner*/) final {}
+};
+
 #endif

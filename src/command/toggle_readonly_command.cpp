@@ -5,7 +5,7 @@
 
 // The entry that opens the two: "RO!/RW!", without a tool tip or an icon of its own.
 CToggleReadonlyCommand::CToggleReadonlyCommand()
-    : ExplorerCommandBase(std::string(kToggleReadonlyCommands[kMakeReadonly].item) + "/" +
+    : FlyoutCommand(std::string(kToggleReadonlyCommands[kMakeReadonly].item) + "/" +
                               kToggleReadonlyCommands[kMakeReadWrite].item,
                           nullptr, 0) {}
 

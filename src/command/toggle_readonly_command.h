@@ -5,16 +5,13 @@
 
 #include "command/explorer_command.h"
 
-class CToggleReadonlyCommand : public ExplorerCommandBase,
-                               public ExplorerCommandInterfaces<CToggleReadonlyCommand> {
+class CToggleReadonlyCommand : public FlyoutCommand<CToggleReadonlyCommand> {
 public:
     CToggleReadonlyCommand();
 
 private:
     bool ShownFor(const std::vector<ChosenItem>& items) const override;
-    bool HasSubCommands() const override { return true; }
     HRESULT SubCommands(std::vector<ComPtr<IExplorerCommand>>* commands) override;
-    void Run(const std::vector<std::string>& /*paths*/, HWND /*owner*/) override {}
 };
 
 #endif
