@@ -2,6 +2,7 @@
 // against a reference written out plainly.
 #include <cstdlib>
 
+#include "categories/category_rules.h"
 #include "fuzz_input.h"
 #include "shell/selection_rules.h"
 

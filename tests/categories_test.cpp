@@ -91,18 +91,6 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-std::string Contents(const std::string& path) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return "<missing>";
-    }
-    char buffer[256];
-    DWORD read = 0;
-    ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, read);
-}
-
 // Whether anything exists at path, however long it is.
 bool ExistsAtAnyLength(const std::string& path) {
     return GetFileAttributesW((L"\\\\?\\" + Wide(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -341,7 +329,7 @@ TEST_P(Linking, EverySelectedSongGetsASecondNameInTheChosenCategory) {
         EXPECT_EQ(2u, LinkCount(link)) << link;
         EXPECT_EQ(2u, LinkCount(song.first));
         EXPECT_TRUE(SameFile(song.first, link));
-        EXPECT_EQ(song.second, Contents(link));
+        EXPECT_EQ(song.second, FileContents(link));
     }
 }
 
@@ -376,7 +364,7 @@ TEST_F(Categories, LinksThatFailAreListedOnceTheOthersAreMade) {
 
     EXPECT_TRUE(SameFile(a, library / "Jazz\\A.mp3"));
     EXPECT_TRUE(SameFile(c, library / "Jazz\\C.mp3"));
-    EXPECT_EQ("older", Contents(library / "Jazz\\B.mp3"));
+    EXPECT_EQ("older", FileContents(library / "Jazz\\B.mp3"));
     EXPECT_EQ(1u, LinkCount(library / "Jazz\\B.mp3"));
     EXPECT_EQ(1u, LinkCount(b));
     EXPECT_FALSE(Exists(library / "Jazz\\Live"));

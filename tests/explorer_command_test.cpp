@@ -277,19 +277,7 @@ TEST_F(Commands, SubcommandsActOnTheItemsTheyAreInvokedWith) {
             ASSERT_EQ(S_OK, category->Invoke(songs.Get(), nullptr));
         }
     }
-    EXPECT_EQ("alpha", [&] {
-        std::string text;
-        HANDLE file = CreateFileW(Wide(rhythm + "\\A.mp3").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        char buffer[16] = {};
-        DWORD read = 0;
-        if (file != INVALID_HANDLE_VALUE) {
-            ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-            CloseHandle(file);
-            text.assign(buffer, read);
-        }
-        return text;
-    }());
+    EXPECT_EQ("alpha", FileContents(rhythm + "\\A.mp3"));
     EXPECT_TRUE(Exists(rhythm + "\\B.mp3"));
     EXPECT_FALSE(Exists(rock + "\\A.mp3"));
 }

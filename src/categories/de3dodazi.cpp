@@ -47,12 +47,9 @@ bool FindCategories(const std::vector<std::string>& songs, const char* anchor,
         return false;
     }
     const std::string& first = songs.front();
-    if (first.find(anchor) == std::string::npos) {
-        TraceMessage("%s not found in %s\n", anchor, first.c_str());
-        return false;
-    }
     std::string songDirectory;
-    if (!CutAtLastBackslash(first, &songDirectory)) {
+    if (!IsCollectionSong(first, anchor) || !CutAtLastBackslash(first, &songDirectory)) {
+        TraceMessage("%s not found in %s\n", anchor, first.c_str());
         return false;
     }
     if (!ListCategories(songDirectory, anchor, categories)) {

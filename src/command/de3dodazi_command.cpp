@@ -4,6 +4,7 @@
 #include "command/shell_items.h"
 #include "command/table_command.h"
 #include "shell/menu_text.h"
+#include "shell/selection_rules.h"
 
 namespace {
 

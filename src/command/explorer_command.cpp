@@ -90,9 +90,8 @@ public:
             *copy = nullptr;
             std::vector<ComPtr<IExplorerCommand>> commands;
             for (const ComPtr<IExplorerCommand>& command : commands_) {
-                command->AddRef();
                 commands.emplace_back();
-                *commands.back().Put() = command.Get();
+                commands.back().Share(command.Get());
             }
             auto* clone = new (std::nothrow) CommandEnumerator(std::move(commands));
             if (clone == nullptr) {
@@ -220,13 +219,7 @@ STDMETHODIMP ExplorerCommandBase::EnumSubCommands(IEnumExplorerCommand** command
 }
 
 STDMETHODIMP ExplorerCommandBase::SetSite(IUnknown* site) {
-    if (site != nullptr) {
-        site->AddRef();
-    }
-    site_.Reset();
-    if (site != nullptr) {
-        *site_.Put() = site;
-    }
+    site_.Share(site);
     return S_OK;
 }
 

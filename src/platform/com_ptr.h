@@ -28,6 +28,14 @@ public:
             p_ = nullptr;
         }
     }
+    // Holds p (may be null) with a reference of its own.
+    void Share(T* p) {
+        if (p != nullptr) {
+            p->AddRef();
+        }
+        Reset();
+        p_ = p;
+    }
     T* Get() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }

@@ -6,11 +6,11 @@
 
 #include "platform/com_ptr.h"
 #include "platform/wide_text.h"
+#include "platform/module.h"
 #include "platform/module_path.h"
 #include "platform/registry_key.h"
 #include "server/registry_script.h"
 #include "server/registry_view.h"
-#include "server/server_module.h"
 
 const CLSID CLSID_Registrar = {0x44EC053A, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
 const IID IID_IRegistrar = {0x44EC053B, 0x400F, 0x11D0, {0x9D, 0xCD, 0x00, 0xA0, 0xC9, 0x03, 0x91, 0xD3}};
@@ -42,7 +42,7 @@ struct ForceRemovedKeys {
 
 // The text of a REGISTRY resource of the module; empty when it is missing.
 std::string ScriptText(LPCWSTR script) {
-    HMODULE module = ServerModule::InstanceHandle();
+    HMODULE module = Module::Instance();
     HRSRC resource = FindResourceW(module, script, L"REGISTRY");
     HGLOBAL loaded = resource != nullptr ? LoadResource(module, resource) : nullptr;
     const char* text = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
@@ -131,7 +131,7 @@ HRESULT RunRegistryScript(UINT script, bool registering) {
 
 std::vector<std::string> KeptClassesKeys() {
     std::vector<std::string> keys;
-    EnumResourceNamesW(ServerModule::InstanceHandle(), L"REGISTRY", &AddKeptKeys,
+    EnumResourceNamesW(Module::Instance(), L"REGISTRY", &AddKeptKeys,
                        reinterpret_cast<LONG_PTR>(&keys));
     return keys;
 }

@@ -70,8 +70,6 @@ void Shutdown(bool processEnding) {
     Module::Shutdown();
 }
 
-HINSTANCE InstanceHandle() { return Module::Instance(); }
-
 LONG IncrementLock() { return InterlockedIncrement(&g_lockCount); }
 
 LONG DecrementLock() { return InterlockedDecrement(&g_lockCount); }

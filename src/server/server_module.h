@@ -1,6 +1,7 @@
-// The module-wide state of the server: its instance handle, the lock count
-// that decides whether it may be unloaded, the class table with its cached
-// class objects, and the type information that IDispatch answers from.
+// The module-wide state of the server: its start-up (the instance handle is
+// kept by platform/module), the lock count that decides whether it may be
+// unloaded, the class table with its cached class objects, and the type
+// information that IDispatch answers from.
 #ifndef WYX_SERVER_SERVER_MODULE_H
 #define WYX_SERVER_SERVER_MODULE_H
 
@@ -16,8 +17,6 @@ void Startup(HINSTANCE instance, ClassEntry* table);
 // processEnding: the process is exiting rather than unloading the DLL, and
 // nothing cached is released (other DLLs may be gone already).
 void Shutdown(bool processEnding);
-
-HINSTANCE InstanceHandle();
 
 LONG IncrementLock();
 LONG DecrementLock();

@@ -5,7 +5,6 @@
 #ifndef WYX_SHELL_SELECTION_RULES_H
 #define WYX_SHELL_SELECTION_RULES_H
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,5 @@ bool HasFileSystemItem(const std::vector<ChosenItem>& items);
 
 // The extension of a path's last name, with its dot ("" when it has none).
 std::string ExtensionOf(const std::string& path);
-
-// Songs (De3Dodazi): every item a file of the file system whose extension's
-// file type (progIdOf) is songType, the first of them below a directory
-// whose path holds anchor, as the classic handler's Initialize requires.
-bool IsSongSelection(const std::vector<ChosenItem>& items, const std::string& songType, const std::string& anchor,
-                     const std::function<std::string(const std::string& extension)>& progIdOf);
 
 #endif

@@ -32,5 +32,7 @@ private:
 
 DWORD Attributes(const std::string& path);
 bool Exists(const std::string& path);
+// A file's bytes; "<missing>" when it cannot be opened.
+std::string FileContents(const std::string& path);
 
 #endif

@@ -218,8 +218,7 @@ bool CommandMenu::Describe(IExplorerCommand* command, const std::string& verb, c
     EXPCMDFLAGS flags = ECF_DEFAULT;
     command->GetFlags(&flags);
     entry->hasSubCommands = (flags & ECF_HASSUBCOMMANDS) != 0;
-    command->AddRef();
-    *entry->command.Put() = command;
+    entry->command.Share(command);
     if (!entry->hasSubCommands) {
         return true;
     }

@@ -40,8 +40,10 @@
 #include <string>
 #include <vector>
 
+#include "command/shell_items.h"
 #include "platform/com_ptr.h"
 #include "shell/menu_text.h"
+#include "shell/selection_rules.h"
 #include "platform/wide_text.h"
 #include "platform/registry_key.h"
 #include "shell_host/command_menu.h"
@@ -83,20 +85,6 @@ int Fail(const char* format, const char* argument) {
     return 1;
 }
 
-std::string ProgIdOfExtension(const std::string& path) {
-    const std::string::size_type dot = path.rfind('.');
-    const std::string::size_type slash = path.rfind('\\');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    WCHAR progId[256] = {};
-    LONG size = sizeof progId;
-    if (RegQueryValueW(HKEY_CLASSES_ROOT, Wide(path.substr(dot)).c_str(), progId, &size) != ERROR_SUCCESS) {
-        return std::string();
-    }
-    return Utf8(progId);
-}
-
 DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 // The shell object types whose handlers apply, in the order the shell asks them.
@@ -109,7 +97,7 @@ std::vector<std::string> ShellTypes(const Options& options) {
         return {"Folder"};
     }
     std::vector<std::string> types = {"*"};
-    std::string progId = ProgIdOfExtension(options.paths[0]);
+    std::string progId = FileTypeOf(ExtensionOf(options.paths[0]));
     if (!progId.empty()) {
         types.push_back(progId);
     }
