@@ -14,6 +14,8 @@
 # WYX_BENCH_PLAN=1 prints each benchmark's command line instead of running it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/wine-session.sh"
+without_address_randomization "$0" "$@"
 build=${WYX_BUILD_DIR:-$root/build}
 export WYX_BUILD_DIR=$build
 
@@ -43,7 +45,6 @@ for bits in ${WYX_BITS:-32 64}; do
     suffix=${bits/32/}
     cmake --build "$build/dll$suffix" --target null_handler empty
     (
-        source "$root/tools/wine-session.sh"
         wine_session "$build/bench-prefix$suffix" "$([ "$bits" = 64 ] && echo win64 || echo win32)"
         echo "== $program, the $bits-bit build in a $WINEARCH prefix"
         wine "$build/tests$suffix/$program.exe" "$@"

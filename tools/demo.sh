@@ -21,6 +21,8 @@
 #                                    (needs a display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/wine-session.sh"
+without_address_randomization "$0" "$@"
 build=${WYX_BUILD_DIR:-$root/build}
 interactive=false
 [ "${1:-}" = "--interactive" ] && interactive=true
@@ -31,7 +33,6 @@ fi
 "$root/tools/build.sh"
 
 # The demo's trash, like its prefix, is its own.
-source "$root/tools/wine-session.sh"
 private_home "$build/demo-home"
 wine_session "$build/demo-prefix" win64
 

@@ -2,6 +2,8 @@
 # Makes a Wine prefix at $1 unless it is there already: 32-bit (win32, the
 # default) or 64-bit (win64) as $2 says.
 set -euo pipefail
+source "$(dirname "$0")/wine-session.sh"
+without_address_randomization "$0" "$@"
 prefix=$1
 arch=${2:-win32}
 if [ -f "$prefix/system.reg" ] && [ -f "$prefix/.wyx-ready" ] && [ "$(cat "$prefix/.wyx-ready")" = "$arch" ]; then

@@ -20,6 +20,8 @@
 # enlarged twice so that the 13-pixel menu bitmaps can be made out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/wine-session.sh"
+without_address_randomization "$0" "$@"
 build=${WYX_BUILD_DIR:-$root/build}
 "$root/tools/build.sh"
 # Wine's own fonts, for the glyphs of the caption buttons (Marlett).
@@ -43,7 +45,6 @@ if [ ! -f "$shot" ] || [ "$root/tools/screen_shot.cpp" -nt "$shot" ] || \
 fi
 
 unset DISPLAY  # an Xvfb of our own, whatever display the caller has
-source "$root/tools/wine-session.sh"
 private_home "$build/pictures-home"
 wine_session "$build/pictures-prefix"
 # Without a window manager Wine draws the windows' captions and frames itself;

@@ -8,6 +8,8 @@
 # arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/wine-session.sh"
+without_address_randomization "$0" "$@"
 build=${WYX_BUILD_DIR:-$root/build}
 export WYX_BUILD_DIR=$build
 
@@ -20,7 +22,6 @@ run_suite() {
     shift
     suffix=${bits/32/}
     (
-        source "$root/tools/wine-session.sh"
         private_home "$build/test-home$suffix"
         wine_session "$build/wineprefix$suffix" "$([ "$bits" = 64 ] && echo win64 || echo win32)"
         # Each run starts with an empty trash: no test sees another run's items.

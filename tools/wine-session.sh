@@ -1,4 +1,6 @@
-# Sourced by the scripts that run Windows programs: wine_session PREFIX [ARCH]
+# Sourced by the scripts that run Windows programs.  Each of them first runs
+#     without_address_randomization "$0" "$@"
+# and then, where it needs a session of its own, wine_session PREFIX [ARCH]:
 # makes (or reuses) the Wine prefix, 32-bit (win32, the default) or 64-bit
 # (win64), starts Xvfb when there is no display,
 # keeps the Wine server up, starts Wine's own services and holds the desktop,
@@ -6,6 +8,27 @@
 # starting (a Wine server of another run on the prefix, a display that does
 # not answer, an Xvfb or a desktop that does not come up) stops the calling
 # script with a message that says why.
+
+# Debian 12's 64-bit Wine has no preloader, so nothing reserves Windows'
+# fixed addresses before the loader's own Linux heap is placed.  Where the
+# kernel places that heap at random, it covers Windows' shared user data
+# (0x7ffe0000) in about 1 start in 7,900, and the program dies before it runs
+# ("failed to map the shared user data", exit 1).  So every Wine process that
+# our scripts start runs without address randomization: a script that starts
+# Wine runs itself again so, at once, and what it starts (Wine's server,
+# loaders and programs, and the programs that those start) inherits it.
+# Where the kernel refuses, the script goes on as it is and says so.
+without_address_randomization() {
+    local personality
+    read -r personality </proc/self/personality 2>/dev/null || return 0
+    # ADDR_NO_RANDOMIZE
+    (( 0x$personality & 0x0040000 )) && return 0
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        exec setarch "$(uname -m)" -R "$BASH" "$@"
+    fi
+    printf '%s: cannot turn address randomization off (setarch -R failed): about 1 start of a 64-bit Wine program in 7,900 fails\n' \
+        "$(basename "$1")" >&2
+}
 
 _wine_session_end() {
     wineserver -k 2>/dev/null || true
@@ -34,7 +57,7 @@ wine_session() {
     tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     export WINEPREFIX=$1
     export WINEARCH=${2:-win32}
-    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDEBUG=${WINEDEBUG:--all,err+all}
     if [ -n "${DISPLAY:-}" ] && ! _x_server_answers "$DISPLAY"; then
         _wine_session_fail "DISPLAY is $DISPLAY, but no X server answers there:" \
             "start that server, or unset DISPLAY for an Xvfb of the session's own"
