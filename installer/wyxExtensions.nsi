@@ -195,6 +195,52 @@ Function ${un}Say
     ${EndIf}
 FunctionEnd
 
+; Makes the plug-ins' folder ($PLUGINSDIR) so that no other program can be
+; handed its name on the way; called before the first plug-in.  NSIS's own
+; step deletes a new temporary file and creates a folder of its name, and
+; temporary names come from the clock: another setup or uninstaller started
+; at the same moment can be handed that name in between.  This one then
+; ended with 2 before its lock ("Can't initialize plug-ins directory"), or
+; both used one folder, which the first to end removed under the other.
+; Here NSIS makes its folder (restricted to administrators, as always) inside
+; a folder of this run's own, named after a temporary file that this run
+; holds meanwhile; then the folder moves beside that file, under a name that
+; begins with the file's own, and the file goes.  While the file is there,
+; no other run makes a name that begins with it.
+Function ${un}MakePluginsFolder
+    Push $0
+    Push $1
+    ClearErrors
+    GetTempFileName $0
+    ${If} ${Errors}
+    ${OrIf} $0 == ""
+        ; No temporary file at all: NSIS's own step says so.
+        InitPluginsDir
+    ${Else}
+        ; Left by a run that was ended on the way, if it is there.
+        RMDir /r "$0.d"
+        CreateDirectory "$0.d"
+        StrCpy $1 $TEMP
+        UnsafeStrCpy $TEMP "$0.d"
+        InitPluginsDir
+        UnsafeStrCpy $TEMP $1
+        ; A run that holds this file's name later (once it is gone) may find
+        ; this run's folder there: it takes the next name.
+        ${For} $1 0 99
+            ClearErrors
+            Rename $PLUGINSDIR "$0.$1"
+            ${IfNot} ${Errors}
+                UnsafeStrCpy $PLUGINSDIR "$0.$1"
+                ${Break}
+            ${EndIf}
+        ${Next}
+        RMDir "$0.d"
+        Delete $0
+    ${EndIf}
+    Pop $1
+    Pop $0
+FunctionEnd
+
 ; Takes the lock that one setup or uninstaller of the product holds at a
 ; time; quits with EXIT_ALREADY_RUNNING when another one holds it.
 Function ${un}TakeLock
@@ -789,6 +835,7 @@ Function CheckFolder
 FunctionEnd
 
 Function .onInit
+    Call MakePluginsFolder
     Call RequireAdministrator
     Call TakeLock
     Call ReadInstalledCopy
@@ -1119,6 +1166,7 @@ SectionEnd
 ; ---- The uninstaller
 
 Function un.onInit
+    Call un.MakePluginsFolder
     ; /cleanup=PID: the copy that the uninstaller leaves in the temporary
     ; folder waits for it to end, then deletes it and its folders (up to the
     ; one named by /created=).  It holds the lock that it inherited from the

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/wide_text.h"
@@ -997,6 +998,117 @@ TEST_F(Setup, OfTwoSetupsOrASetupAndTheUninstallerAtOnceTheLaterRefusesAndTheFir
     EXPECT_TRUE(saidWhy);
     if (KeyExists(kEntry)) {
         EXPECT_EQ(0u, Uninstall());
+    }
+    EXPECT_EQ("", LeftBehind());
+}
+
+// Takes each temporary name of the setup's kind ("ns*.tmp") in the temporary
+// folder that the setups share with this program, the moment it is freed, as
+// another setup or uninstaller that asks for a temporary file at that moment
+// is handed it (the platform names them after the clock); gives them back
+// when it goes.
+class TemporaryNameTaker {
+public:
+    TemporaryNameTaker() {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        folder_ = folder;
+        directory_ = CreateFileW(folder, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        changed_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, directory_) << Utf8(folder_);
+        if (directory_ != INVALID_HANDLE_VALUE) {
+            Watch();
+            taking_ = std::thread([this] { Take(); });
+        }
+    }
+    TemporaryNameTaker(const TemporaryNameTaker&) = delete;
+    TemporaryNameTaker& operator=(const TemporaryNameTaker&) = delete;
+    ~TemporaryNameTaker() {
+        Stop();
+        for (const std::wstring& path : taken_) {
+            DeleteFileW(path.c_str());
+        }
+        if (directory_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(directory_);
+        }
+        CloseHandle(changed_);
+        CloseHandle(stop_);
+    }
+    // Stops taking; how many names it took.
+    size_t Stop() {
+        SetEvent(stop_);
+        if (taking_.joinable()) {
+            taking_.join();
+        }
+        return taken_.size();
+    }
+
+private:
+    bool Watch() {
+        ResetEvent(changed_);
+        watch_ = OVERLAPPED{};
+        watch_.hEvent = changed_;
+        return ReadDirectoryChangesW(directory_, changes_, sizeof changes_, FALSE,
+                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, nullptr, &watch_,
+                                     nullptr) != FALSE;
+    }
+    void Take() {
+        const HANDLE events[] = {stop_, changed_};
+        while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            DWORD size = 0;
+            if (!GetOverlappedResult(directory_, &watch_, &size, FALSE)) {
+                break;
+            }
+            for (DWORD offset = 0; size != 0;) {
+                const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(
+                    reinterpret_cast<const unsigned char*>(changes_) + offset);
+                const std::wstring name(change->FileName, change->FileNameLength / sizeof(wchar_t));
+                if (change->Action == FILE_ACTION_REMOVED && name.size() > 6 && name.compare(0, 2, L"ns") == 0 &&
+                    name.compare(name.size() - 4, 4, L".tmp") == 0) {
+                    const std::wstring path = folder_ + name;
+                    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+                    if (file != INVALID_HANDLE_VALUE) {
+                        CloseHandle(file);
+                        taken_.push_back(path);
+                    }
+                }
+                if (change->NextEntryOffset == 0) {
+                    break;
+                }
+                offset += change->NextEntryOffset;
+            }
+            if (!Watch()) {
+                break;
+            }
+        }
+        CancelIo(directory_);
+    }
+
+    std::wstring folder_;
+    HANDLE directory_ = INVALID_HANDLE_VALUE;
+    HANDLE changed_ = nullptr;
+    HANDLE stop_ = nullptr;
+    OVERLAPPED watch_ = {};
+    DWORD changes_[4096] = {};
+    std::vector<std::wstring> taken_;
+    std::thread taking_;
+};
+
+TEST_F(Setup, ASetupAndItsUninstallerEndWellWhileAnotherProgramIsHandedEachTemporaryNameTheyFree) {
+    {
+        TemporaryNameTaker taker;
+        // An install, then installs over it.
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE("setup " + std::to_string(round));
+            ASSERT_EQ(0u, RunSetup(kSetup));
+        }
+        ExpectInstalledIn(kDefaultFolder);
+        ExpectEntry(kDefaultFolder, kVersion);
+        EXPECT_EQ(0u, Uninstall());
+        EXPECT_TRUE(WaitUntilNoSetupRuns());
+        EXPECT_LT(0u, taker.Stop()) << "no name was freed";
     }
     EXPECT_EQ("", LeftBehind());
 }
