@@ -5,9 +5,13 @@
 //    the same directories.  A third walk, the bare one that also reads each
 //    directory's identity, shows what that check costs per directory: the
 //    sweep reads identities only once it has met a link to a directory (the
-//    generated trees hold none), so that a linked tree is walked once.  Once on a tree without junk, once on a tree of the
-//    same shape in which 1% of the entries are junk.  The two walks alternate,
-//    and the medians of several runs are compared.
+//    generated trees hold none), so that a linked tree is walked once.  The
+//    sweep runs twice: as it runs here, and as it runs on Windows from Vista
+//    on, where the shell's delete removes a link itself and the sweep checks
+//    no junk item for links (the same code with that platform fact set).
+//    Once on a tree without junk, once on a tree of the same shape in which
+//    1% of the entries are junk.  The walks and sweeps take turns, and the
+//    medians of several runs are compared.
 // 2. Memory: the working set and heap that the sweep needs, on the tree and,
 //    with --large, on a tree of ten times the entries with the same depth
 //    (under Wine its generation and removal take about five minutes).  Each
@@ -369,42 +373,69 @@ void BareWalk(const std::string& directory, const std::vector<std::string>& skip
 // ---------------------------------------------------------------------------
 // Speed.
 
-struct SpeedResult {
-    double baseline = 0;
-    double identities = 0;  // the bare walk that also reads each directory's identity
-    double sweep = 0;
-    std::vector<double> roundRatios;  // sweep/bare walk of each round, sorted
-    WalkCounts counts;
+// The sweep as it runs here (where the shell's delete acts on what links
+// lead to, Wine's, it checks every junk item for links before it hands it
+// over) and as it runs on Windows from Vista on, whose delete removes a link
+// itself, so that the sweep makes no such checks: the same code, with that
+// platform fact set, on the same tree.
+struct SweepRun {
+    const char* what;
+    SweepPlatform platform;
+};
+
+std::vector<SweepRun> SweepRuns() {
+    SweepPlatform windows = SweepPlatform::Current(&RecordDeletion);
+    windows.deleteFollowsLinks = false;
+    return {{"the sweep here (Wine: links checked)", SweepPlatform::Current(&RecordDeletion)},
+            {"the sweep as on Windows from Vista on (no link checks)", windows}};
+}
+
+struct SweepTimes {
+    const char* what = "";
+    double median = 0;
+    std::vector<double> roundRatios;  // against the bare walk of each round, sorted
     size_t deletions = 0;
 };
 
+struct SpeedResult {
+    double baseline = 0;
+    double identities = 0;  // the bare walk that also reads each directory's identity
+    std::vector<SweepTimes> sweeps;  // as SweepRuns() lists them
+    WalkCounts counts;
+};
+
 SpeedResult MeasureSpeed(const std::string& top, const JunkPatterns& patterns, int runs) {
+    const std::vector<SweepRun> sweepRuns = SweepRuns();
+    const int walks = 2;  // the bare walk, and the one with identities
+    const int turns = walks + static_cast<int>(sweepRuns.size());
     SpeedResult result;
+    result.sweeps.resize(sweepRuns.size());
     std::vector<double> baseline;
     std::vector<double> identities;
-    std::vector<double> sweep;
-    // One round of each first, untimed: fills the caches for all three.
+    std::vector<std::vector<double>> sweeps(sweepRuns.size());
+    // One round of each first, untimed: fills the caches for all of them.
     for (int run = -1; run < runs; ++run) {
-        for (int turn = 0; turn < 3; ++turn) {
-            // Rotate which of the three goes first from one round to the next.
-            const int which = (turn + (run + 3)) % 3;
-            if (which == 0) {
+        for (int turn = 0; turn < turns; ++turn) {
+            // Rotate which goes first from one round to the next.
+            const int which = (turn + run + turns) % turns;
+            if (which >= walks) {
+                const size_t sweep = static_cast<size_t>(which - walks);
                 g_deletions.clear();
                 g_deletions.reserve(1024);
                 const double start = Seconds();
-                JunkSweep(patterns, &RecordDeletion).SweepDirectory(top);
+                JunkSweep(patterns, sweepRuns[sweep].platform).SweepDirectory(top);
                 const double elapsed = Seconds() - start;
                 if (run >= 0) {
-                    sweep.push_back(elapsed);
+                    sweeps[sweep].push_back(elapsed);
                 }
-                result.deletions = g_deletions.size();
+                result.sweeps[sweep].deletions = g_deletions.size();
             } else {
                 WalkCounts counts;
                 const double start = Seconds();
-                BareWalk(top, patterns.directories, counts, which == 2);
+                BareWalk(top, patterns.directories, counts, which == 1);
                 const double elapsed = Seconds() - start;
                 if (run >= 0) {
-                    (which == 1 ? baseline : identities).push_back(elapsed);
+                    (which == 0 ? baseline : identities).push_back(elapsed);
                 }
                 result.counts = counts;
             }
@@ -412,29 +443,34 @@ SpeedResult MeasureSpeed(const std::string& top, const JunkPatterns& patterns, i
     }
     result.baseline = Median(baseline);
     result.identities = Median(identities);
-    result.sweep = Median(sweep);
-    for (size_t i = 0; i < sweep.size(); ++i) {
-        result.roundRatios.push_back(sweep[i] / baseline[i]);
+    for (size_t sweep = 0; sweep < sweepRuns.size(); ++sweep) {
+        SweepTimes& times = result.sweeps[sweep];
+        times.what = sweepRuns[sweep].what;
+        times.median = Median(sweeps[sweep]);
+        for (size_t i = 0; i < sweeps[sweep].size(); ++i) {
+            times.roundRatios.push_back(sweeps[sweep][i] / baseline[i]);
+        }
+        std::sort(times.roundRatios.begin(), times.roundRatios.end());
     }
-    std::sort(result.roundRatios.begin(), result.roundRatios.end());
     return result;
 }
 
 void PrintSpeed(const char* title, const SpeedResult& r, size_t expectedDeletions, int runs) {
-    const double ratio = r.sweep / r.baseline;
     std::printf("%s\n", title);
     std::printf("  enumerated by both: %zu directories, %zu files; %zu directories matched and"
                 " not entered\n",
                 r.counts.directoriesEntered - 1, r.counts.files, r.counts.directoriesSkipped);
-    std::printf("  deletions recorded by the sweep: %zu (expected %zu)%s\n", r.deletions,
-                expectedDeletions, r.deletions == expectedDeletions ? "" : "  MISMATCH");
-    std::printf("  median of %d runs: bare walk %.1f ms, bare walk with identities %.1f ms,"
-                " sweep %.1f ms\n",
-                runs, r.baseline * 1000, r.identities * 1000, r.sweep * 1000);
-    std::printf("  ratio sweep/bare walk: %.3f  (goal: at most 1.10) %s\n", ratio,
-                ratio <= 1.10 ? "met" : "NOT MET");
-    std::printf("  ratios of the single rounds: %.3f to %.3f, median %.3f\n",
-                r.roundRatios.front(), r.roundRatios.back(), Median(r.roundRatios));
+    std::printf("  median of %d runs: bare walk %.1f ms, bare walk with identities %.1f ms\n", runs,
+                r.baseline * 1000, r.identities * 1000);
+    for (const SweepTimes& sweep : r.sweeps) {
+        const double ratio = sweep.median / r.baseline;
+        std::printf("  %s: %.1f ms, %zu deletions recorded (expected %zu)%s\n", sweep.what, sweep.median * 1000,
+                    sweep.deletions, expectedDeletions, sweep.deletions == expectedDeletions ? "" : "  MISMATCH");
+        std::printf("    ratio sweep/bare walk: %.3f  (goal: at most 1.10) %s\n", ratio,
+                    ratio <= 1.10 ? "met" : "NOT MET");
+        std::printf("    ratios of the single rounds: %.3f to %.3f, median %.3f\n", sweep.roundRatios.front(),
+                    sweep.roundRatios.back(), Median(sweep.roundRatios));
+    }
     std::printf("  reading a directory's identity (the sweep does it for each directory once it"
                 " has met a link):\n    %.1f us per directory entered (%.3f of the bare walk)\n",
                 (r.identities - r.baseline) * 1e6 / r.counts.directoriesEntered,
