@@ -92,7 +92,8 @@ void ExpectOneRun(const Outcome& run, const char* failedPath) {
     EXPECT_EQ(S_OK, run.hr);
     ASSERT_EQ(1u, run.dialogs.size()) << "dialogs seen";
     const DialogSeen& dialog = run.dialogs[0];
-    EXPECT_FALSE(dialog.closedByForce) << "the dialog stayed open after it was ended";
+    EXPECT_FALSE(dialog.closedByForce) << "the dialog stayed open after it was ended (" << dialog.stateWhenForced
+                                       << ")";
     EXPECT_FALSE(IsWindow(dialog.window)) << "the dialog's window outlived the command";
     if (failedPath == nullptr) {
         EXPECT_TRUE(dialog.messages.empty()) << dialog.messages[0].text;

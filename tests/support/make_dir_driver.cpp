@@ -9,6 +9,31 @@ const DWORD kPatienceMs = 10000;  // after ending a dialog, before forcing it sh
 
 bool Shown(HWND window) { return window != nullptr && IsWindowVisible(window); }
 
+// A window as a person reading a failure would name it.
+std::string Named(HWND window) {
+    if (window == nullptr) {
+        return "none";
+    }
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    return std::string(className) + " " + std::to_string(GetDlgCtrlID(window));
+}
+
+// The input state of the thread of a dialog that did not close when it was
+// ended: which of its windows was active and focused, and whether it was in a
+// menu's or a move's loop.
+std::string InputState(HWND dialog) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui)) {
+        return "its thread's input state cannot be read";
+    }
+    return "active " + std::string(gui.hwndActive == dialog ? "the dialog" : Named(gui.hwndActive)) + ", focus " +
+           Named(gui.hwndFocus) + ", capture " + Named(gui.hwndCapture) + ", flags " + std::to_string(gui.flags) +
+           ", foreground " + (GetForegroundWindow() == dialog ? "the dialog" : Named(GetForegroundWindow())) +
+           (IsWindowEnabled(dialog) ? "" : ", the dialog disabled");
+}
+
 BOOL CALLBACK FindIcon(HWND child, LPARAM icon) {
     char className[32] = {};
     GetClassNameA(child, className, sizeof className);
@@ -57,6 +82,7 @@ void MakeDirDriver::AfterRound() {
     for (Tracked& dialog : dialogs_) {
         if (Shown(dialog.seen.window) && GetTickCount() - dialog.endedAt > kPatienceMs) {
             dialog.seen.closedByForce = true;
+            dialog.seen.stateWhenForced = InputState(dialog.seen.window);
             dialog.endedAt = GetTickCount();
             PostMessageA(dialog.seen.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }

@@ -44,6 +44,7 @@ struct DialogSeen {
     int typedLength = -1;  // the name control's text length after typing, in UTF-16 units
     std::vector<MessageBoxSeen> messages;  // in order
     bool closedByForce = false;  // still open long after it was ended
+    std::string stateWhenForced;  // then: what its thread's input state was
 };
 
 class MakeDirDriver {
