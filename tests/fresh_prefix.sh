@@ -13,7 +13,7 @@ arch=$2
 shift 2
 rm -rf "$prefix"
 "$root/tools/make-prefix.sh" "$prefix" "$arch" >/dev/null
-export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=${WINEDEBUG:--all,err+all}
+export WINEPREFIX=$prefix WINEARCH=$arch
 end() {
     wineserver -k 2>/dev/null || true
     rm -rf "$prefix"

@@ -10,7 +10,6 @@
 : "${WINEPREFIX:?set WINEPREFIX to a Wine prefix}"
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 without_address_randomization "$0" "$@"
-export WINEDEBUG="${WINEDEBUG:--all,err+all}"
 
 # The machine a PE file is built for, as four hex digits (8664 for x86-64).
 pe_machine() {

@@ -18,6 +18,11 @@
 # Wine runs itself again so, at once, and what it starts (Wine's server,
 # loaders and programs, and the programs that those start) inherits it.
 # Where the kernel refuses, the script goes on as it is and says so.
+# Wine's errors stay on where a start can fail before the program runs:
+# such a failure names itself in the output.  A WINEDEBUG of the caller's own
+# stands.
+export WINEDEBUG=${WINEDEBUG:--all,err+all}
+
 without_address_randomization() {
     local personality
     read -r personality </proc/self/personality 2>/dev/null || return 0
@@ -57,7 +62,6 @@ wine_session() {
     tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     export WINEPREFIX=$1
     export WINEARCH=${2:-win32}
-    export WINEDEBUG=${WINEDEBUG:--all,err+all}
     if [ -n "${DISPLAY:-}" ] && ! _x_server_answers "$DISPLAY"; then
         _wine_session_fail "DISPLAY is $DISPLAY, but no X server answers there:" \
             "start that server, or unset DISPLAY for an Xvfb of the session's own"
